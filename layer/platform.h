@@ -1,0 +1,49 @@
+// The platform under the game: a window (SDL2) or headless, chosen once from the command line.
+// Game code uses only the few calls marked below; everything else is for the rest of the layer.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+// Parses the platform's command line. Bad options: one line on stderr, exit status 2.
+// --help / --version print and exit 0. Must run before anything else.
+void platformStart(int argc, char** argv);
+
+// [game code] A pump point: handles pending events (keys, window close, signals) and presents the
+// screen when it changed and a display refresh has passed. Loops that poll a flag call it.
+void platformPump();
+
+// Milliseconds since start on the platform's clock (virtual when headless).
+uint32_t platformMillis();
+// Sleeps until the clock has moved on by ms, pumping as it goes. Never spins.
+void platformSleep(int ms);
+// The emulated cost of drawing and copying one frame (--frame-cost), added at each frame copy.
+void platformFrameCost();
+// The seed given with --seed, if any.
+bool platformFixedSeed(uint32_t& seed);
+bool platformHeadless();
+
+// [game code] The --trace stream, or nullptr when tracing is off.
+FILE* platformTraceStream();
+
+// [game code] Functions run on the way out, newest first, before the terminal is restored
+// (the shell saves the hiscore table here, the sound kit closes here).
+void platformAtExit(void (*hook)());
+// The one shutdown path for every way out: keyboard given back, hooks, terminal restored, exit.
+[[noreturn]] void platformExit(int status);
+
+// Display mode switches (the video layer calls these).
+void platformShowGraphics();
+void platformShowText();
+// The terminal under text mode: raw CP437 bytes in, converted to UTF-8 and ANSI colours.
+void platformTextOut(const char* cp437, int length, int foreground, int background);
+void platformTextClear();
+
+// Audio device. The mixer callback runs on the audio thread (or, headless, on the game thread as
+// virtual time passes) and fills interleaved 16-bit stereo frames.
+using AudioMixFunction = void (*)(int16_t* frames, int frameCount, void* user);
+// Returns false (and leaves nothing open) when no device could be opened.
+bool platformAudioOpen(int rate, int bufferFrames, AudioMixFunction mix, void* user);
+void platformAudioClose();
+// Guards what the mixer callback reads.
+void platformAudioLock();
+void platformAudioUnlock();

@@ -1,0 +1,18 @@
+// Music: our own small sound kit over a module-playing library, and the two calls the game uses on top.
+#pragma once
+
+struct LoadedModule;
+using ModuleHandle = LoadedModule*;
+
+void soundSetDefaults();
+void soundLoadConfig(const char* fileName);
+// The kit's setting that forbids expanded memory; kept for the call order, it has no effect here.
+extern int soundForbidEms;
+void soundInit();
+void soundOpenChannels(int count);
+// Harmless when the kit is not open or already closed.
+void soundClose();
+[[noreturn]] void soundError(int errorCode);
+
+ModuleHandle startMusic(const char* fileName);
+void stopMusic(ModuleHandle module);

@@ -1,0 +1,112 @@
+// Every record of a game: the settings, the progress, three commandos, the enemy table and the constants.
+// One instance of each lives for the whole run; nothing in game play allocates.
+#pragma once
+#include <cstdint>
+
+#include "layer/sound.h"
+
+enum GameMode : int8_t { Team = 0, Battle = 1 };
+
+struct GameSettings {
+    int8_t playerCount = 1;
+    int8_t gameMode = Team;
+    int8_t speed = 1;
+    int16_t arenaIndex = 0;
+    int16_t musicIndex = 0;
+};
+
+struct PlayerState {
+    float x = 0, y = 0;
+    float startX = 0, startY = 0;
+    float velocityX = 0, velocityY = 0;
+    uint8_t facing = 0;  // 0 left, 1 right, 2 climbing or swimming
+    int16_t jumpTimer = 0;
+    uint8_t jumpKeyLatch = 0;
+    int16_t grenadeReload = 0;
+    int16_t grenadeX = 0, grenadeY = 0;
+    float grenadeVelocityX = 0, grenadeVelocityY = 0;
+    float grenadeFractionX = 0, grenadeFractionY = 0;
+    int8_t grenadeBounces = 0;
+    int16_t sparkX = 0, sparkY = 0;
+    int16_t sparkCooldown = 0;
+    int16_t lives = 0;
+    uint8_t alive = 0;
+    int16_t score = 0;
+    int16_t extraLifeCounter = 0;
+    uint32_t grenadesThrown = 0;
+    int16_t itemsCollected = 0;
+    int16_t hitCount = 0;
+};
+
+enum EnemyKind : int8_t {
+    NoEnemy = 0,
+    SlowChaser = 1,
+    FastChaser = 2,
+    Wanderer = 3,
+    VerticalPatroller = 4,
+    HorizontalPatroller = 5,
+};
+
+constexpr int MaxEnemies = 60;
+
+struct EnemySlot {
+    float x = 0, y = 0;
+    int8_t kind = 0;
+    int16_t direction = -1;
+};
+
+struct EnemyTable {
+    int16_t enemyCount = 0;
+    EnemySlot slots[MaxEnemies];
+};
+
+constexpr int PlayerSlots = 3;
+
+// Arena pictures and Battle modules found at start-up: 8.3 names with their terminating zero.
+constexpr int MaxArenas = 100;
+constexpr int MaxModules = 20;
+constexpr int NameSlot = 13;
+extern char ArenaList[MaxArenas][NameSlot];
+extern int16_t arenaCount;
+extern char ModuleList[MaxModules][NameSlot];
+extern int16_t moduleCount;
+
+extern GameSettings gameSettings;
+extern PlayerState players[PlayerSlots];
+extern EnemyTable enemies;
+extern int16_t levelIndex;
+extern int16_t secretLevelPending;
+extern ModuleHandle currentMusic;
+
+// The fixed numbers game play computes with. Floats where the game stores floats, doubles where it used doubles.
+namespace TuningConstants {
+constexpr double slowChaserStep = 0.33;
+constexpr double fastChaserStep = 0.6;
+constexpr float wandererStep = 0.75f;
+constexpr float patrolStep = 1.0f;
+constexpr float topRow = 9.0f;
+constexpr float enemySideClampMinY = 8.0f;
+constexpr float enemyRightLimit = 317.0f;
+constexpr float enemyRightClamp = 318.0f;
+constexpr float rightmostX = 319.0f;
+constexpr float enemyBottomLimit = 196.0f;
+constexpr float rowWidth = 320.0f;
+constexpr float boxRight = 3.0f;
+constexpr float boxBelow = 4.0f;
+constexpr float two = 2.0f;
+constexpr float upwardThrow = -2.0f;
+constexpr float minusOne = -1.0f;
+constexpr double grenadeGravity = 0.05;
+constexpr double slideDecay = 0.04;
+constexpr float walkRightLimit = 315.0f;
+constexpr float fallRow = 195.0f;
+constexpr float floorBounce[6] = {-0.9f, -0.8f, -0.7f, -0.6f, -0.5f, -0.4f};
+constexpr float ceilingBounce[6] = {0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f};
+}  // namespace TuningConstants
+
+// A LevelMap offset of a float position, computed in floating point and truncated toward zero.
+inline long mapIndex(double x, double y) { return static_cast<long>(x + 320.0 * y); }
+inline bool solid(uint8_t colour) { return colour >= 1 && colour <= 127; }
+
+void startNewGame();
+void resetLevelState();
