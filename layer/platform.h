@@ -18,6 +18,8 @@ uint32_t platformMillis();
 void platformSleep(int ms);
 // The emulated cost of drawing and copying one frame (--frame-cost), added at each frame copy.
 void platformFrameCost();
+// The --frame-cost setting in milliseconds (default 12; 0 = raw timing).
+int platformFrameCostMs();
 // The seed given with --seed, if any.
 bool platformFixedSeed(uint32_t& seed);
 bool platformHeadless();

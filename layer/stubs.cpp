@@ -104,6 +104,7 @@ static uint32_t fakeClock;
 uint32_t platformMillis() { return fakeClock; }
 void platformSleep(int ms) { fakeClock += ms; }
 void platformFrameCost() {}
+int platformFrameCostMs() { return 12; }
 bool platformFixedSeed(uint32_t&) { return false; }
 bool platformHeadless() { return true; }
 FILE* platformTraceStream() { return nullptr; }
