@@ -1,0 +1,12 @@
+// Reading the help file into txtheap.
+#pragma once
+
+namespace helpview {
+
+constexpr const char* kHelpFileName = "dorvanto.hlp";
+
+// Opens the file for binary reading: -1 when it cannot be opened, else 1 with
+// koko, txtheap and riveja filled.
+int lataatiedosto(const char* fileName = kHelpFileName);
+
+}  // namespace helpview

@@ -1,0 +1,32 @@
+// The terminal the viewer runs in: raw keys, the alternate screen, and giving
+// everything back on every way out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace helpview {
+
+enum class TerminalCheck { Ok, NotATerminal, TooSmall };
+
+// Whether standard input and output are a terminal of at least 80x25.
+TerminalCheck checkTerminal(int* columns, int* rows);
+
+// Raw mode and the alternate screen; installs the handlers that undo both on
+// SIGINT, SIGTERM and SIGHUP. False when the terminal would not switch.
+bool openTerminal();
+
+// Gives back the modes, colours, cursor and the normal screen. Safe to call twice.
+void closeTerminal();
+
+// Writes all of the text to the terminal.
+void writeTerminal(std::string_view text);
+
+// Next key code as the DOS console gives it (extended keys as 0, then the scan
+// code). Waits; -1 when the input has ended.
+int readKeyCode();
+
+void sleepMilliseconds(int ms);
+
+}  // namespace helpview
