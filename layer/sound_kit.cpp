@@ -1,0 +1,132 @@
+// The sound kit's settings, start and close, and its error exit.
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "layer/console.h"
+#include "layer/keyboard.h"
+#include "layer/platform.h"
+#include "layer/sound_kit.h"
+#include "layer/video.h"
+
+int soundForbidEms = 1;
+
+// The most channels the kit mixes at once.
+constexpr int MaxOpenChannels = 32;
+
+struct SoundKit {
+    SoundConfig config;
+    bool open;
+    bool deviceOpen;
+    int channels;
+    bool closeHooked;
+};
+
+static SoundKit kit{soundConfigDefaults(), false, false, 0, false};
+
+bool soundKitOpen() { return kit.open; }
+bool soundDeviceOpen() { return kit.deviceOpen; }
+int soundOpenChannelCount() { return kit.channels; }
+const SoundConfig& soundSettings() { return kit.config; }
+
+// --- error texts -------------------------------------------------------------------------------
+
+static const char* const genericTexts[soundErrorCount] = {
+    "OK",
+    "Unable to open configuration file",
+    "Unable to read configuration file",
+    "Configuration file is invalid",
+    "Sound system is not started",
+    "Invalid number of channels",
+    "Unable to open file",
+    "Unable to read file",
+    "Not enough memory",
+    "Invalid module file",
+    "Module is not loaded",
+    "Not enough channels open",
+};
+
+static int detailCode = soundOk;
+static char detailText[320];
+
+int soundFail(int errorCode, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vsnprintf(detailText, sizeof detailText, format, args);
+    va_end(args);
+    detailCode = errorCode;
+    return errorCode;
+}
+
+const char* soundErrorText(int errorCode) {
+    if (errorCode == detailCode && errorCode != soundOk) return detailText;
+    if (errorCode >= 0 && errorCode < soundErrorCount) return genericTexts[errorCode];
+    return "Undefined error";
+}
+
+void soundError(int errorCode) {
+    // Copied first: closing the kit may leave details of its own.
+    char text[sizeof detailText];
+    snprintf(text, sizeof text, "%s", soundErrorText(errorCode));
+    if (keyboardInstalled()) restoreKeyboard();
+    soundClose();
+    setTextMode();
+    consoleError("MIDAS Error: %s\n", text);
+    platformExit(1);
+}
+
+// --- settings, start and close -----------------------------------------------------------------
+
+void soundSetDefaults() { kit.config = soundConfigDefaults(); }
+
+void soundLoadConfig(const char* fileName) {
+    FILE* file = fopen(fileName, "rb");
+    if (!file) soundError(soundFail(soundErrConfigOpen, "Unable to open configuration file %s", fileName));
+    // Read all of it: a longer file is as wrong as a shorter one, and the text gives its size.
+    uint8_t bytes[SoundConfigBytes];
+    uint8_t chunk[512];
+    size_t size = 0, got;
+    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) {
+        if (size < SoundConfigBytes) memcpy(bytes + size, chunk, got < SoundConfigBytes - size ? got : SoundConfigBytes - size);
+        size += got;
+    }
+    bool readError = ferror(file) != 0;
+    fclose(file);
+    if (readError) soundError(soundFail(soundErrConfigRead, "Unable to read configuration file %s", fileName));
+    SoundConfigCheck check = parseSoundConfig(bytes, size, kit.config);
+    if (check.problem != SoundConfigProblem::None) {
+        char text[256];
+        describeSoundConfigProblem(check, fileName, text, sizeof text);
+        soundError(soundFail(soundErrConfigBad, "%s", text));
+    }
+}
+
+void soundInit() {
+    if (kit.open) return;
+    mixerConfigure(kit.config);
+    // Autodetect with no audio device there plays in silence: the game runs the same without sound.
+    kit.deviceOpen = kit.config.device == SoundDeviceAutodetect &&
+                     platformAudioOpen(kit.config.mixRate, mixerDeviceBufferFrames(kit.config), mixerRender, nullptr);
+    kit.open = true;
+    kit.channels = 0;
+    if (!kit.closeHooked) {
+        platformAtExit(soundClose);
+        kit.closeHooked = true;
+    }
+}
+
+void soundOpenChannels(int count) {
+    if (!kit.open) soundError(soundFail(soundErrNotInitialised, "Sound system is not started (opening channels)"));
+    if (count < 1 || count > MaxOpenChannels)
+        soundError(soundFail(soundErrBadChannelCount, "Unable to open %d channels (1..%d)", count, MaxOpenChannels));
+    kit.channels = count;
+}
+
+void soundClose() {
+    if (!kit.open) return;
+    moduleFreeAll();
+    if (kit.deviceOpen) platformAudioClose();
+    kit.deviceOpen = false;
+    kit.open = false;
+    kit.channels = 0;
+}

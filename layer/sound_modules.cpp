@@ -1,0 +1,128 @@
+// The module players' operations: load a file into a libopenmpt module, play, stop and free it.
+// Every module the kit has loaded is on one list, so a stale handle is refused instead of freed twice
+// and soundClose can free whatever is still loaded.
+#include <libopenmpt/libopenmpt.h>
+
+#include <cstdio>
+#include <new>
+#include <vector>
+
+#include "layer/sound_kit.h"
+
+struct LoadedModule {
+    openmpt_module* mod;
+    const ModulePlayer* player;
+    int channels;
+    LoadedModule* next;
+};
+
+static LoadedModule* loadedModules;
+
+static bool isLoaded(const LoadedModule* module) {
+    for (const LoadedModule* m = loadedModules; m; m = m->next)
+        if (m == module) return true;
+    return false;
+}
+
+static int readWholeFile(const char* fileName, std::vector<uint8_t>& data) {
+    FILE* file = fopen(fileName, "rb");
+    if (!file) return soundFail(soundErrFileOpen, "Unable to open file %s", fileName);
+    uint8_t chunk[16384];
+    size_t got;
+    bool failed = false;
+    try {
+        while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) data.insert(data.end(), chunk, chunk + got);
+    } catch (const std::bad_alloc&) {
+        failed = true;
+    }
+    bool readError = ferror(file) != 0;
+    fclose(file);
+    if (failed) return soundFail(soundErrOutOfMemory, "Not enough memory to load %s", fileName);
+    if (readError) return soundFail(soundErrFileRead, "Unable to read file %s", fileName);
+    return soundOk;
+}
+
+// The kit's interpolation setting as libopenmpt's filter length.
+static int filterLength(int interpolation) {
+    static const int lengths[] = {1, 2, 4, 8};
+    return interpolation >= 0 && interpolation <= 3 ? lengths[interpolation] : 2;
+}
+
+int moduleLoad(const char* fileName, const ModulePlayer* player, int /*flags: none defined*/, LoadedModule** module) {
+    *module = nullptr;
+    if (!soundKitOpen()) return soundFail(soundErrNotInitialised, "Sound system is not started (loading %s)", fileName);
+    std::vector<uint8_t> data;
+    if (int err = readWholeFile(fileName, data); err != soundOk) return err;
+
+    int error = 0;
+    const char* message = nullptr;
+    openmpt_module* mod = openmpt_module_create_from_memory2(data.data(), data.size(), openmpt_log_func_silent,
+                                                             nullptr, nullptr, nullptr, &error, &message, nullptr);
+    if (!mod) {
+        int code = error == OPENMPT_ERROR_OUT_OF_MEMORY ? soundErrOutOfMemory : soundErrBadModule;
+        if (code == soundErrOutOfMemory)
+            soundFail(code, "Not enough memory to load %s", fileName);
+        else
+            soundFail(code, "%s is not a valid %s module (%s)", fileName, player->name,
+                      message && *message ? message : "unreadable");
+        openmpt_free_string(message);
+        return code;
+    }
+    openmpt_free_string(message);
+
+    // Loop at the song's end, as a tracker does.
+    openmpt_module_set_repeat_count(mod, -1);
+    const SoundConfig& config = soundSettings();
+    openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT, config.stereo ? 100 : 0);
+    openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH,
+                                    filterLength(config.interpolation));
+
+    LoadedModule* loaded = new (std::nothrow) LoadedModule{mod, player, openmpt_module_get_num_channels(mod), nullptr};
+    if (!loaded) {
+        openmpt_module_destroy(mod);
+        return soundFail(soundErrOutOfMemory, "Not enough memory to load %s", fileName);
+    }
+    loaded->next = loadedModules;
+    loadedModules = loaded;
+    *module = loaded;
+    return soundOk;
+}
+
+int moduleChannels(const LoadedModule* module) { return isLoaded(module) ? module->channels : 0; }
+
+int modulePlay(LoadedModule* module, int effectChannels) {
+    if (!isLoaded(module)) return soundFail(soundErrNoSuchModule, "Module to play is not loaded");
+    if (!soundKitOpen()) return soundFail(soundErrNotInitialised, "Sound system is not started");
+    if (module->channels + effectChannels > soundOpenChannelCount())
+        return soundFail(soundErrNoChannels, "Module needs %d channels, only %d are open",
+                         module->channels + effectChannels, soundOpenChannelCount());
+    // Playing starts from the top, also for a module played before.
+    if (mixerIsPlaying(module->mod)) mixerSetModule(nullptr);
+    openmpt_module_set_position_order_row(module->mod, 0, 0);
+    mixerSetModule(module->mod);
+    return soundOk;
+}
+
+int moduleStop(LoadedModule* module) {
+    if (!isLoaded(module)) return soundFail(soundErrNoSuchModule, "Module to stop is not loaded");
+    if (mixerIsPlaying(module->mod)) mixerSetModule(nullptr);
+    return soundOk;
+}
+
+int moduleFree(LoadedModule* module) {
+    if (!isLoaded(module)) return soundFail(soundErrNoSuchModule, "Module to free is not loaded");
+    // Out of the mixer's hands (under the audio lock) before it is destroyed.
+    if (mixerIsPlaying(module->mod)) mixerSetModule(nullptr);
+    for (LoadedModule** link = &loadedModules; *link; link = &(*link)->next)
+        if (*link == module) {
+            *link = module->next;
+            break;
+        }
+    openmpt_module_destroy(module->mod);
+    delete module;
+    return soundOk;
+}
+
+void moduleFreeAll() {
+    while (loadedModules) moduleFree(loadedModules);
+}

@@ -1,0 +1,37 @@
+// The game's two music calls on top of the kit: start a module from its file, stop and free it.
+#include <cstdio>
+
+#include "layer/fatal.h"
+#include "layer/sound_kit.h"
+
+// The most channels a module of the game may have; the kit opens 12 and keeps two spare.
+constexpr int MaxModuleChannels = 10;
+
+ModuleHandle startMusic(const char* fileName) {
+    uint8_t header[ModuleHeaderBytes];
+    FILE* file = fopen(fileName, "rb");
+    if (!file) soundError(soundFail(soundErrFileOpen, "Unable to open file %s", fileName));
+    size_t length = fread(header, 1, sizeof header, file);
+    bool readError = ferror(file) != 0;
+    fclose(file);
+    if (readError) soundError(soundFail(soundErrFileRead, "Unable to read file %s", fileName));
+
+    const ModulePlayer* player = findModulePlayer(header, length);
+    if (!player) fatalError("Unknown module format");
+
+    LoadedModule* module = nullptr;
+    if (int err = moduleLoad(fileName, player, 0, &module); err != soundOk) soundError(err);
+    if (moduleChannels(module) > MaxModuleChannels) {
+        moduleFree(module);
+        fatalError("Too many channels in module");
+    }
+    if (int err = modulePlay(module, 0); err != soundOk) soundError(err);
+    return module;
+}
+
+void stopMusic(ModuleHandle module) {
+    // After soundClose every module is already freed; nothing is left to stop.
+    if (!module || !soundKitOpen()) return;
+    if (int err = moduleStop(module); err != soundOk) soundError(err);
+    if (int err = moduleFree(module); err != soundOk) soundError(err);
+}
