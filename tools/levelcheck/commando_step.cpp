@@ -1,0 +1,56 @@
+#include "tools/levelcheck/commando_step.h"
+
+#include <cstring>
+
+#include "layer/keyboard.h"
+#include "layer/video.h"
+#include "play/game_state.h"
+#include "play/level_setup.h"
+#include "play/player.h"
+
+namespace {
+constexpr int16_t SearchLives = 6;
+
+void holdKeys(uint8_t input) {
+    const KeyBinding& k = KeyBindings[0];
+    std::memset(const_cast<uint8_t*>(KeyState), 0, 128);
+    KeyState[k.left] = (input & 1) ? 1 : 0;
+    KeyState[k.right] = (input & 2) ? 1 : 0;
+    KeyState[k.up] = (input & 4) ? 1 : 0;
+    KeyState[k.down] = (input & 8) ? 1 : 0;
+    KeyState[k.jump] = (input & 16) ? 1 : 0;
+}
+
+StepOutcome update() {
+    players[0].lives = SearchLives;
+    players[0].alive = 1;
+    StepOutcome out;
+    out.exitReached = updatePlayer(0);
+    out.lifeLost = players[0].lives != SearchLives;
+    return out;
+}
+}  // namespace
+
+void setUpSearchLevel() {
+    gameSettings.playerCount = 1;
+    gameSettings.gameMode = Team;
+    for (PlayerState& p : players) p.lives = 0;
+    players[0].lives = SearchLives;
+    resetLevelState();
+    enemies.enemyCount = 0;
+    drawToBackBuffer = 1;
+    scanMarkers();
+    // The enemies are left out: only the commando's own way through the picture is proved.
+    enemies.enemyCount = 0;
+}
+
+StepOutcome firstFrame() { return update(); }
+
+StepOutcome stepFrame(uint8_t input) {
+    holdKeys(input);
+    readPlayerInput(0);
+    holdKeys(0);
+    return update();
+}
+
+bool verticalKeysWork() { return colourCount(0, 253) > 0 || colourCount(0, 254) > 1; }

@@ -1,0 +1,34 @@
+#include "tools/levelcheck/keyscript.h"
+
+namespace {
+struct KeyName {
+    uint8_t bit;
+    const char* name;
+};
+constexpr KeyName Keys[] = {
+    {1, "left"}, {2, "right"}, {4, "up"}, {8, "down"}, {16, "enter"},
+};
+}  // namespace
+
+std::string keyScriptFor(const std::vector<uint8_t>& inputs, const KeyScriptTiming& timing) {
+    std::string out;
+    auto line = [&](long t, const char* verb, const char* key) {
+        out += std::to_string(t) + " " + verb + " " + key + "\n";
+    };
+    const long half = timing.frameMs / 2;
+    long frameEnd = timing.firstFrameMs;
+    if (timing.holdFire) line(frameEnd - half, "down", "backspace");
+    uint8_t held = 0;
+    for (size_t i = 0; i <= inputs.size(); ++i) {
+        uint8_t now = i < inputs.size() ? inputs[i] : 0;
+        long t = frameEnd - half;
+        for (const KeyName& k : Keys) {
+            if ((held & k.bit) && !(now & k.bit)) line(t, "up", k.name);
+            if (!(held & k.bit) && (now & k.bit)) line(t, "down", k.name);
+        }
+        held = now;
+        frameEnd += timing.frameMs;
+    }
+    if (timing.holdFire) line(frameEnd - half, "up", "backspace");
+    return out;
+}

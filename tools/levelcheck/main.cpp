@@ -1,0 +1,81 @@
+// levelcheck: proves that commando 1 can reach the level exit of a picture with the game's own physics.
+//   levelcheck LEVEL.pcx [--keys FILE --first-frame MS [--frame-ms N]] [--inputs] [--limit N]
+// Exit status 0 when the exit is reachable, 1 when it is not (or the picture is unusable), 2 on bad usage.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tools/levelcheck/keyscript.h"
+#include "tools/levelcheck/search.h"
+
+namespace {
+int usage() {
+    std::fprintf(stderr,
+                 "usage: levelcheck LEVEL.pcx [--keys FILE --first-frame MS [--frame-ms N]] [--inputs] "
+                 "[--limit STATES]\n");
+    return 2;
+}
+
+bool parseNumber(const char* text, long& value) {
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* picture = nullptr;
+    const char* keysFile = nullptr;
+    long firstFrame = -1, frameMs = 14, limit = 6000000;
+    bool printInputs = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (a == "--keys" && hasValue) keysFile = argv[++i];
+        else if (a == "--first-frame" && hasValue) {
+            if (!parseNumber(argv[++i], firstFrame)) return usage();
+        } else if (a == "--frame-ms" && hasValue) {
+            if (!parseNumber(argv[++i], frameMs) || frameMs < 2) return usage();
+        } else if (a == "--limit" && hasValue) {
+            if (!parseNumber(argv[++i], limit) || limit < 1) return usage();
+        } else if (a == "--inputs") printInputs = true;
+        else if (a[0] != '-' && !picture) picture = argv[i];
+        else return usage();
+    }
+    if (!picture || (keysFile && firstFrame < 0)) return usage();
+
+    std::string problem = prepareLevelFile(picture);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "levelcheck: %s: %s\n", picture, problem.c_str());
+        return 1;
+    }
+    SearchResult r = searchExit(limit);
+    if (!r.found) {
+        std::fprintf(stderr, "levelcheck: %s: the exit cannot be reached by commando 1 (%s after %ld states)\n",
+                     picture, r.limitReached ? "search limit reached" : "every reachable place tried",
+                     r.statesVisited);
+        return 1;
+    }
+    if (!replayReachesExit(r.inputs)) {
+        std::fprintf(stderr, "levelcheck: %s: the path found does not hold when replayed with pickups taken\n",
+                     picture);
+        return 1;
+    }
+    std::printf("%s: exit reached in %zu frames (%.1f s at speed 1), %ld states searched\n", picture,
+                r.inputs.size() + 1, (r.inputs.size() + 1) * 14 / 1000.0, r.statesVisited);
+    if (printInputs) std::fputs(describeInputs(r.inputs).c_str(), stdout);
+    if (keysFile) {
+        KeyScriptTiming timing;
+        timing.firstFrameMs = firstFrame;
+        timing.frameMs = static_cast<int>(frameMs);
+        FILE* f = std::fopen(keysFile, "w");
+        if (!f) {
+            std::fprintf(stderr, "levelcheck: cannot write %s\n", keysFile);
+            return 1;
+        }
+        std::fputs(keyScriptFor(r.inputs, timing).c_str(), f);
+        std::fclose(f);
+    }
+    return 0;
+}

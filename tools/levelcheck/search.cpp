@@ -1,0 +1,255 @@
+#include "tools/levelcheck/search.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <queue>
+#include <sys/stat.h>
+#include <unordered_set>
+
+#include "layer/pcx.h"
+#include "layer/video.h"
+#include "play/game_state.h"
+#include "tools/levelcheck/commando_step.h"
+
+namespace {
+
+constexpr uint8_t ExitColour = 252;
+constexpr uint8_t StartMarkerOne = 251;
+
+// What of a commando decides his future movement; everything else (grenade, spark, score) does not.
+struct Compact {
+    float x, velocityX;
+    int16_t y, jumpTimer;
+    uint8_t jumpKeyLatch, facing;
+};
+
+struct Node {
+    Compact state;
+    int32_t parent;
+    int32_t frames;
+    uint8_t input;
+};
+
+struct KeyOf {
+    uint64_t a, b;
+    bool operator==(const KeyOf&) const = default;
+};
+struct KeyHash {
+    size_t operator()(const KeyOf& k) const {
+        uint64_t h = k.a * 0x9E3779B97F4A7C15ull ^ (k.b + 0x632BE59BD9B4E019ull + (k.a >> 29));
+        h ^= h >> 31;
+        h *= 0xBF58476D1CE4E5B9ull;
+        return static_cast<size_t>(h ^ (h >> 27));
+    }
+};
+
+PlayerState templateState;  // the commando as set up, for the fields the search does not track
+uint8_t savedMap[ScreenBytes];
+
+Compact compactOf(const PlayerState& p) {
+    return {p.x, p.velocityX, static_cast<int16_t>(p.y), p.jumpTimer, p.jumpKeyLatch, p.facing};
+}
+
+void restore(const Compact& c) {
+    players[0] = templateState;
+    players[0].x = c.x;
+    players[0].y = c.y;
+    players[0].velocityX = c.velocityX;
+    players[0].velocityY = 0;
+    players[0].jumpTimer = c.jumpTimer;
+    players[0].jumpKeyLatch = c.jumpKeyLatch;
+    players[0].facing = c.facing;
+}
+
+KeyOf keyOf(const Compact& c) {
+    uint32_t xb, vb;
+    std::memcpy(&xb, &c.x, 4);
+    std::memcpy(&vb, &c.velocityX, 4);
+    // facing is left out: it only picks the sprite and blocks throwing.
+    return {xb | (uint64_t(vb) << 32),
+            uint64_t(uint16_t(c.y)) | (uint64_t(uint16_t(c.jumpTimer)) << 16) | (uint64_t(c.jumpKeyLatch) << 32)};
+}
+
+// Pickups change LevelMap under the box; put the few pixels back so that every branch sees the same map.
+struct MapPatch {
+    long first = 0, count = 0;
+    uint8_t bytes[10 * 320];
+};
+void savePatch(MapPatch& m, float x, float y) {
+    long lo = mapIndex(x - 2, y - 3), hi = mapIndex(x + 6, y + 6);
+    if (lo < 0) lo = 0;
+    if (hi > ScreenBytes) hi = ScreenBytes;
+    m.first = lo;
+    m.count = hi > lo ? hi - lo : 0;
+    if (m.count > long(sizeof m.bytes)) m.count = sizeof m.bytes;
+    std::memcpy(m.bytes, LevelMap + m.first, m.count);
+}
+void restorePatch(const MapPatch& m) { std::memcpy(LevelMap + m.first, m.bytes, m.count); }
+
+std::vector<uint16_t> distanceTable;  // frames at least needed from each top-left pixel to the exit
+
+void buildDistanceTable() {
+    std::vector<int> exitPixels;
+    for (int i = 9 * 320; i < ScreenBytes; ++i)
+        if (LevelMap[i] == ExitColour) exitPixels.push_back(i);
+    distanceTable.assign(ScreenBytes, 0xffff);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            int best = 0xffff;
+            for (int e : exitPixels) {
+                int ex = e % 320, ey = e / 320;
+                int dx = ex < x ? x - ex : (ex > x + 2 ? ex - x - 2 : 0);
+                int dy = 0;
+                if (ey < y) dy = (y - ey + 1) / 2;   // rising is at most two rows a frame
+                else if (ey > y + 3) dy = ey - y - 3;
+                int d = dx > dy ? dx : dy;
+                if (d < best) best = d;
+            }
+            distanceTable[y * 320 + x] = static_cast<uint16_t>(best);
+        }
+}
+
+int heuristic(const Compact& c) {
+    int x = static_cast<int>(c.x), y = c.y;
+    if (x < 0) x = 0;
+    if (x > 319) x = 319;
+    if (y < 0) y = 0;
+    if (y > 199) y = 199;
+    return distanceTable[y * 320 + x];
+}
+
+bool fileExists(const char* name) {
+    struct stat s;
+    return stat(name, &s) == 0 && S_ISREG(s.st_mode);
+}
+
+std::string checkMarkersAndSetUp() {
+    bool start = false, exit = false;
+    for (int i = 9 * 320; i < ScreenBytes; ++i) {
+        if (LevelMap[i] == StartMarkerOne) start = true;
+        if (LevelMap[i] == ExitColour) exit = true;
+    }
+    if (!start) return "no start marker of commando 1 (colour 251) below row 8";
+    if (!exit) return "no level exit (colour 252) below row 8";
+    setUpSearchLevel();
+    templateState = players[0];
+    std::memcpy(savedMap, LevelMap, ScreenBytes);
+    return "";
+}
+
+}  // namespace
+
+std::string prepareLevelFile(const char* fileName) {
+    if (!fileExists(fileName)) return std::string("cannot open ") + fileName;
+    if (!LevelMap && !allocateBuffers()) return "no memory for the picture buffers";
+    loadPcx(fileName);
+    return checkMarkersAndSetUp();
+}
+
+std::string prepareLevelMap() { return checkMarkersAndSetUp(); }
+
+SearchResult searchExit(long stateLimit) {
+    SearchResult result;
+    std::memcpy(LevelMap, savedMap, ScreenBytes);
+    buildDistanceTable();
+
+    std::vector<Node> nodes;
+    nodes.reserve(1 << 16);
+    std::unordered_set<KeyOf, KeyHash> seen;
+    seen.reserve(1 << 16);
+    // Weighted best-first: a little greedy toward the exit, still finds any path that exists.
+    using Entry = std::pair<long, int32_t>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    auto push = [&](const Compact& c, int32_t parent, int32_t frames, uint8_t input) {
+        nodes.push_back({c, parent, frames, input});
+        long f = 2L * frames + 3L * heuristic(c);
+        open.push({f, static_cast<int32_t>(nodes.size() - 1)});
+    };
+
+    MapPatch patch;
+    restore(compactOf(templateState));
+    savePatch(patch, players[0].x, players[0].y);
+    StepOutcome first = firstFrame();
+    Compact start = compactOf(players[0]);
+    restorePatch(patch);
+    if (first.lifeLost) return result;
+    if (first.exitReached) {
+        result.found = true;
+        return result;
+    }
+    seen.insert(keyOf(start));
+    push(start, -1, 0, 0);
+
+    static const uint8_t horizontal[3] = {0, InputLeft, InputRight};
+    static const uint8_t vertical[3] = {0, InputUp, InputDown};
+    while (!open.empty()) {
+        if (static_cast<long>(seen.size()) >= stateLimit) {
+            result.limitReached = true;
+            break;
+        }
+        int32_t index = open.top().second;
+        open.pop();
+        const Compact here = nodes[index].state;
+        restore(here);
+        int verticalChoices = verticalKeysWork() ? 3 : 1;
+        for (int v = 0; v < verticalChoices; ++v)
+            for (uint8_t h : horizontal)
+                for (uint8_t jump : {uint8_t(0), uint8_t(InputJump)}) {
+                    uint8_t input = h | vertical[v] | jump;
+                    restore(here);
+                    savePatch(patch, players[0].x, players[0].y);
+                    StepOutcome out = stepFrame(input);
+                    Compact next = compactOf(players[0]);
+                    restorePatch(patch);
+                    if (out.lifeLost) continue;
+                    if (out.exitReached) {
+                        result.found = true;
+                        result.exitX = static_cast<int>(here.x);
+                        result.exitY = here.y;
+                        std::vector<uint8_t> inputs{input};
+                        for (int32_t n = index; nodes[n].parent >= 0; n = nodes[n].parent)
+                            inputs.push_back(nodes[n].input);
+                        result.inputs.assign(inputs.rbegin(), inputs.rend());
+                        result.statesVisited = static_cast<long>(seen.size());
+                        return result;
+                    }
+                    if (!seen.insert(keyOf(next)).second) continue;
+                    push(next, index, nodes[index].frames + 1, input);
+                }
+    }
+    result.statesVisited = static_cast<long>(seen.size());
+    return result;
+}
+
+bool replayReachesExit(const std::vector<uint8_t>& inputs) {
+    std::memcpy(LevelMap, savedMap, ScreenBytes);
+    restore(compactOf(templateState));
+    StepOutcome out = firstFrame();
+    bool reached = out.exitReached && inputs.empty();
+    for (size_t i = 0; i < inputs.size() && !out.lifeLost && !out.exitReached; ++i) {
+        out = stepFrame(inputs[i]);
+        reached = out.exitReached && i + 1 == inputs.size();
+    }
+    std::memcpy(LevelMap, savedMap, ScreenBytes);
+    return reached && !out.lifeLost;
+}
+
+std::string describeInputs(const std::vector<uint8_t>& inputs) {
+    static const char* names[5] = {"left", "right", "up", "down", "jump"};
+    std::string text;
+    uint8_t held = 0;
+    for (size_t i = 0; i <= inputs.size(); ++i) {
+        uint8_t now = i < inputs.size() ? inputs[i] : 0;
+        if (now == held) continue;
+        text += "frame " + std::to_string(i + 1) + ":";
+        for (int b = 0; b < 5; ++b) {
+            uint8_t bit = uint8_t(1u << b);
+            if ((now & bit) && !(held & bit)) text += std::string(" +") + names[b];
+            if (!(now & bit) && (held & bit)) text += std::string(" -") + names[b];
+        }
+        text += "\n";
+        held = now;
+    }
+    return text;
+}

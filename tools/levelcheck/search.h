@@ -1,0 +1,39 @@
+// The level checker's search: drives commando 1 with the game's own movement code, frame by frame,
+// over every useful combination of his keys, until the level exit takes him (enemies left out).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One frame's keys of commando 1, as held when his input is read at the end of the frame.
+enum InputBits : uint8_t {
+    InputLeft = 1,
+    InputRight = 2,
+    InputUp = 4,
+    InputDown = 8,
+    InputJump = 16,
+};
+
+struct SearchResult {
+    bool found = false;
+    bool limitReached = false;      // gave up before the reachable states ran out
+    std::vector<uint8_t> inputs;    // keys of frames 1, 2, ...; the exit takes him in frame inputs.size() + 1
+    long statesVisited = 0;
+    int exitX = 0, exitY = 0;       // where the box stood when the exit took him
+};
+
+// Loads a level picture into LevelMap and sets commando 1 up as a one-player Team level would.
+// Returns an empty string, or what is wrong (missing file, no start marker, no exit colour).
+std::string prepareLevelFile(const char* fileName);
+// The same for a picture already drawn into LevelMap (markers still in it).
+std::string prepareLevelMap();
+
+// Searches from commando 1's start. LevelMap is left as it was found.
+SearchResult searchExit(long stateLimit);
+
+// Replays inputs from the start with the real code; true when the exit takes him in the frame
+// after the last input, without a life lost on the way.
+bool replayReachesExit(const std::vector<uint8_t>& inputs);
+
+// One line per held key change: "frame N: +right +jump -left".
+std::string describeInputs(const std::vector<uint8_t>& inputs);
