@@ -1,6 +1,9 @@
+// Dorvanto: start-up, then the main flow until the player quits from the title.
 #include "layer/platform.h"
+#include "shell/startup.h"
 
 int main(int argc, char** argv) {
     platformStart(argc, argv);
-    platformExit(0);
+    startUp();
+    runMainFlow();
 }

@@ -1,0 +1,70 @@
+// Arena and module scans: ordinary files only, case-insensitive, at most 100 arenas and 20 modules.
+#include "shell/directory_scan.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "play/game_state.h"
+
+bool nameMatches(const char* pattern, const char* name) {
+    // Backtracking over the last star is enough for patterns with few stars.
+    const char* starPattern = nullptr;
+    const char* starName = nullptr;
+    while (*name) {
+        if (*pattern == '*') {
+            starPattern = ++pattern;
+            starName = name;
+        } else if (*pattern == '?' ||
+                   (*pattern && std::tolower(static_cast<unsigned char>(*pattern)) ==
+                                    std::tolower(static_cast<unsigned char>(*name)))) {
+            ++pattern;
+            ++name;
+        } else if (starPattern) {
+            pattern = starPattern;
+            name = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*') ++pattern;
+    return *pattern == 0;
+}
+
+int scanFolder(const char* folder, const char* pattern, char (*slots)[13], int count, int limit) {
+    DIR* dir = opendir(folder);
+    if (!dir) return count;
+    std::vector<std::string> found;
+    while (const dirent* entry = readdir(dir)) {
+        const char* name = entry->d_name;
+        // A slot holds an 8.3 name and its zero: longer names cannot be offered.
+        if (strlen(name) > 12) continue;
+        // Dot files are this system's hidden files.
+        if (name[0] == '.') continue;
+        if (!nameMatches(pattern, name)) continue;
+        const std::string path = std::string(folder) + "/" + name;
+        struct stat info;
+        if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        found.emplace_back(name);
+    }
+    closedir(dir);
+    std::sort(found.begin(), found.end());
+    for (const std::string& name : found) {
+        if (count >= limit) break;
+        memcpy(slots[count], name.c_str(), name.size() + 1);
+        ++count;
+    }
+    return count;
+}
+
+void scanArenasAndModules() {
+    arenaCount = static_cast<int16_t>(scanFolder(".", "S-*.pcx", ArenaList, 0, MaxArenas));
+    int modules = 0;
+    for (const char* pattern : {"*.s3m", "*.mtm", "*.mod"})
+        modules = scanFolder(".", pattern, ModuleList, modules, MaxModules);
+    moduleCount = static_cast<int16_t>(modules);
+}

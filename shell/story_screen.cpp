@@ -1,0 +1,75 @@
+// The story in the game's font, the key table in console text, the title texture cycling behind them.
+#include "shell/story_screen.h"
+
+#include "layer/console.h"
+#include "layer/font.h"
+#include "layer/palette.h"
+#include "layer/video.h"
+
+namespace {
+// The font knows only 32..126, so the story is written without its dots.
+const char* const StoryLines[6] = {
+    "Kerran kun talon asukkaat lahtivat lomalle, iso koira otti koko talon haltuun.",
+    "Se kutsui apuun kaikki nurkkien otokat: muurahaiset, hamahakit ja villakoirat.",
+    "Talon toivona on Dorvanto-joukkio, kolme pienta mutta sisukasta sotilasta.",
+    "Keittiosta kellariin, huone kerrallaan, joukkio etenee kohti koiran luo.",
+    "Kranaatteja riittaa, hyppyja riittaa, mutta elamia ei ole loputtomasti. Varo!",
+    "Onnea matkaan, sankarit! Koira jo odottaa.",
+};
+const int16_t StoryX[6] = {8, 0, 0, 0, 0, 0};
+
+struct TableCell {
+    int colour;
+    const char* text;
+};
+
+// Each row: action name, rule, the three players' keys. Box characters and letters are code page 437.
+const TableCell KeyTable[] = {
+    {13, "\x8e" "ktion "}, {8, "\xb3 "}, {13, "Pelaaja 1  Pelaaja 2  Pelaaja 3\r\n"},
+    {8, "\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc5\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4"
+        "\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\r\n"},
+    {7, "VASEN  "}, {8, "\xb3  "}, {7, "VASEN        A          J\r\n"},
+    {7, "OIKEA  "}, {8, "\xb3  "}, {7, "OIKEA        D          L\r\n"},
+    {7, "YL\x99S   "}, {8, "\xb3  "}, {7, "YL\x99S         W          I\r\n"},
+    {7, "ALAS   "}, {8, "\xb3  "}, {7, "ALAS         S          K\r\n"},
+    {7, "HYPPY  "}, {8, "\xb3  "}, {7, "ENTER       TAB         B\r\n"},
+    {7, "PUMPUM "}, {8, "\xb3  "}, {7, "BACKSPACE    \xab          N\r\n"},
+};
+}  // namespace
+
+void overlayBackBuffer() {
+    for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x)
+            if (Screen[y * ScreenWidth + x] == 0) putPixel(x, y, BackBuffer[y * ScreenWidth + x]);
+}
+
+void showStoryScreen() {
+    fadeOut(3);
+    clearScreen(0);
+    gotoXY(16, 1);
+    textColour(5);
+    consolePut("Stoori:");
+    fontColour = 22;
+    fontColourStep = 1;
+    for (int i = 0; i < 6; ++i) drawText(StoryX[i], static_cast<int16_t>(16 + 8 * i), StoryLines[i]);
+    fontColour = 24;
+    drawText(120, 80, "--NAPPAIMET--");
+    gotoXY(1, 12);
+    for (const TableCell& cell : KeyTable) {
+        textColour(cell.colour);
+        consolePut(cell.text);
+    }
+    gotoXY(8, 25);
+    textColour(13);
+    consolePut("-L\x84hm\x84ise n\x84pp\x84imist\x94\x84-");
+    overlayBackBuffer();
+    rotateLow = 100;
+    rotateHigh = 163;
+    fadeIn(3);
+    while (!keyAvailable()) {
+        rotatePalette();
+        delayMs(80);
+    }
+    discardKeys();
+    fadeOut(3);
+}
