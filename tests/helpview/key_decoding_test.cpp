@@ -1,0 +1,90 @@
+// Terminal bytes to the DOS console's key codes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "helpview/keys.h"
+
+using helpview::decodeKey;
+using helpview::DecodedKey;
+
+namespace {
+
+// Decodes a whole input as the viewer does once no more bytes come.
+std::vector<int> decodeAll(const std::string& input) {
+  std::vector<int> codes;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(input.data());
+  std::size_t at = 0;
+  while (at < input.size()) {
+    const DecodedKey k = decodeKey(bytes + at, input.size() - at, false);
+    EXPECT_GT(k.consumed, 0u);
+    if (k.consumed == 0) break;
+    for (int i = 0; i < k.count; ++i) codes.push_back(k.codes[i]);
+    at += k.consumed;
+  }
+  return codes;
+}
+
+}  // namespace
+
+TEST(KeyDecoding, SequencesBecomeZeroAndScanCode) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<int> codes;
+  };
+  const Case cases[] = {
+      {"up", "\x1b[A", {0, 72}},
+      {"down", "\x1b[B", {0, 80}},
+      {"right", "\x1b[C", {0, 77}},
+      {"left", "\x1b[D", {0, 75}},
+      {"up, application mode", "\x1bOA", {0, 72}},
+      {"down, application mode", "\x1bOB", {0, 80}},
+      {"page up", "\x1b[5~", {0, 73}},
+      {"page down", "\x1b[6~", {0, 81}},
+      {"home", "\x1b[H", {0, 71}},
+      {"home, vt", "\x1b[1~", {0, 71}},
+      {"end", "\x1b[F", {0, 79}},
+      {"end, vt", "\x1b[4~", {0, 79}},
+      {"insert", "\x1b[2~", {0, 82}},
+      {"delete", "\x1b[3~", {0, 83}},
+      {"F1", "\x1bOP", {0, 59}},
+      {"F5", "\x1b[15~", {0, 63}},
+      {"ctrl+up", "\x1b[1;5A", {0, 72}},
+      {"shift+page down", "\x1b[6;2~", {0, 81}},
+      {"lone esc", "\x1b", {27}},
+      {"two escs", "\x1b\x1b", {27, 27}},
+      {"alt+x", "\x1bx", {27, 'x'}},
+      {"unknown sequence swallowed", "\x1b[99~q", {'q'}},
+      {"plain letters", "IQHPa", {'I', 'Q', 'H', 'P', 'a'}},
+      {"enter", "\r", {13}},
+      {"backspace", "\x7f", {8}},
+      {"keys in one read", "\x1b[6~\x1b[A\x1b", {0, 81, 0, 72, 27}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decodeAll(c.bytes), c.codes) << c.name;
+}
+
+TEST(KeyDecoding, StartOfSequenceWaitsForMoreBytes) {
+  for (const std::string partial : {"\x1b", "\x1b[", "\x1bO", "\x1b[6", "\x1b[1;5"}) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(partial.data());
+    const DecodedKey waiting = decodeKey(bytes, partial.size(), true);
+    EXPECT_EQ(waiting.consumed, 0u) << partial.size();
+    EXPECT_EQ(waiting.count, 0);
+    // When no more come, the Esc is the Esc key on its own.
+    const DecodedKey alone = decodeKey(bytes, partial.size(), false);
+    EXPECT_EQ(alone.consumed, 1u);
+    ASSERT_EQ(alone.count, 1);
+    EXPECT_EQ(alone.codes[0], 27);
+  }
+}
+
+TEST(KeyDecoding, CompleteSequenceNeedsNoWait) {
+  const std::string pgdn = "\x1b[6~";
+  const DecodedKey k =
+      decodeKey(reinterpret_cast<const std::uint8_t*>(pgdn.data()), pgdn.size(), true);
+  EXPECT_EQ(k.consumed, 4u);
+  ASSERT_EQ(k.count, 2);
+  EXPECT_EQ(k.codes[0], 0);
+  EXPECT_EQ(k.codes[1], 81);
+}
