@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The viewer's ways out other than Esc: no help file, no terminal, a terminal too
+# small, and a termination signal, which must still give the terminal back.
+set -euo pipefail
+
+viewer="$1"
+fixture="$2"
+
+work="$(mktemp -d)"
+socket="helpview-exit-$$"
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "$*" >&2; exit 1; }
+
+# No help file: the message without a line end, nothing else, status 1.
+mkdir "$work/empty"
+status=0
+(cd "$work/empty" && "$viewer" >"$work/out" 2>"$work/err" </dev/null) || status=$?
+[ "$status" -eq 1 ] || fail "missing file: status $status"
+printf 'Hommaa itsellesi DORVANTO.HLP' | cmp -s - "$work/out" || fail "missing file: wrong output: $(cat -A "$work/out")"
+[ ! -s "$work/err" ] || fail "missing file: something on stderr"
+
+# Not a terminal: one line on stderr, nothing on stdout, status 2.
+mkdir "$work/files"
+cp "$fixture" "$work/files/dorvanto.hlp"
+status=0
+(cd "$work/files" && "$viewer" >"$work/out" 2>"$work/err" </dev/null) || status=$?
+[ "$status" -eq 2 ] || fail "no terminal: status $status"
+[ ! -s "$work/out" ] || fail "no terminal: something on stdout"
+[ "$(wc -l <"$work/err")" -eq 1 ] || fail "no terminal: not one stderr line: $(cat "$work/err")"
+
+screen() { tmux -L "$socket" capture-pane -p -t "$1"; }
+wait_for() {
+  local pane="$1" text="$2"
+  for _ in $(seq 1 200); do
+    if screen "$pane" | grep -qF -- "$text"; then return 0; fi
+    sleep 0.05
+  done
+  screen "$pane" >&2
+  fail "never appeared: $text"
+}
+after='echo "STATUS=$?"; stty -a | tr " ;" "\n\n" | grep -E "^-?(icanon|echo)\$" | tr "\n" " "; echo MODES-DONE; exec sleep 600'
+
+# A terminal smaller than 80x25: one clear line, status 2.
+tmux -L "$socket" -f /dev/null new-session -d -x 79 -y 25 -s small \
+  "cd '$work/files' && '$viewer' 2>'$work/err-small'; $after"
+wait_for small "MODES-DONE"
+screen small | grep -q "STATUS=2" || fail "small terminal: wrong status: $(screen small)"
+[ "$(wc -l <"$work/err-small")" -eq 1 ] || fail "small terminal: not one stderr line"
+grep -q "80x25" "$work/err-small" || fail "small terminal: message does not say the size needed"
+
+# SIGTERM while showing the help: terminal modes back, normal screen back.
+tmux -L "$socket" new-session -d -x 80 -y 25 -s term \
+  "cd '$work/files' && '$viewer'; $after"
+wait_for term "APUA"
+shell_pid="$(tmux -L "$socket" list-panes -t term -F '#{pane_pid}')"
+viewer_pid="$(pgrep -P "$shell_pid" -x "$(basename "$viewer" | cut -c1-15)")"
+kill -TERM "$viewer_pid"
+wait_for term "MODES-DONE"
+out="$(screen term)"
+grep -q "STATUS=143" <<<"$out" || fail "signal: wrong status: $out"
+grep -qE "(^| )icanon " <<<"$out" || fail "signal: terminal left raw: $out"
+grep -qE "(^| )echo " <<<"$out" || fail "signal: echo not restored: $out"
+if grep -q "ESC: LOPETA" <<<"$out"; then fail "signal: alternate screen not left"; fi
+echo "helpview exit paths: ok"
