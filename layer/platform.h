@@ -26,6 +26,8 @@ bool platformHeadless();
 
 // [game code] The --trace stream, or nullptr when tracing is off.
 FILE* platformTraceStream();
+// The --audio-out file (headless: the mixer's output goes there as WAV), or nullptr.
+const char* platformAudioOutPath();
 
 // [game code] Functions run on the way out, newest first, before the terminal is restored
 // (the shell saves the hiscore table here, the sound kit closes here).

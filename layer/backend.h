@@ -1,0 +1,32 @@
+// The table of platform functions, one per back end (window or headless), chosen at start-up.
+#pragma once
+#include <cstdint>
+
+#include "layer/options.h"
+#include "layer/platform.h"
+
+struct PlatformBackend {
+    // Returns false with a reason when the back end cannot start.
+    bool (*start)(const PlatformOptions& options, const char*& failure);
+    uint32_t (*millis)();
+    // Lets up to ms milliseconds pass (headless: exactly ms on the virtual clock).
+    void (*pass)(int ms);
+    // Handles pending events: keys, window close.
+    void (*pollEvents)();
+    // Shows the screen if it changed and a display refresh has passed.
+    void (*presentIfDue)();
+    void (*showGraphics)();
+    void (*showText)();
+    bool (*audioOpen)(int rate, int bufferFrames, AudioMixFunction mix, void* user);
+    void (*audioClose)();
+    void (*audioLock)();
+    void (*audioUnlock)();
+    // Last step of the way out: devices and files closed.
+    void (*shutdown)();
+};
+
+extern const PlatformBackend HeadlessBackend;
+extern const PlatformBackend WindowBackend;
+
+// The window was closed: ends the run (ignored while the program is already on its way out).
+void platformQuitRequested(int status);

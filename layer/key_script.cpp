@@ -1,0 +1,127 @@
+// Key scripts: "TIME down KEY", "TIME up KEY", "TIME tap KEY", "TIME type TEXT"; TIME may be "+MS".
+#include "layer/key_script.h"
+
+#include <algorithm>
+
+#include "layer/cp437.h"
+#include "layer/key_map.h"
+
+namespace {
+
+constexpr uint32_t TapLengthMs = 50;
+constexpr uint32_t TypeSpacingMs = 60;
+
+bool parseMs(const std::string& text, uint32_t& value) {
+    if (text.empty() || text.size() > 10) return false;
+    uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (v > 0xFFFFFFFFu) return false;
+    value = static_cast<uint32_t>(v);
+    return true;
+}
+
+// Cuts the next blank-separated word off the front of rest.
+std::string nextWord(std::string& rest) {
+    size_t start = rest.find_first_not_of(" \t");
+    if (start == std::string::npos) {
+        rest.clear();
+        return {};
+    }
+    size_t end = rest.find_first_of(" \t", start);
+    std::string word = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    rest = end == std::string::npos ? std::string() : rest.substr(end);
+    return word;
+}
+
+// A comment starts at a '#' at the start of the line or after a blank, so "type a#b" still types '#'.
+std::string stripComment(const std::string& line) {
+    for (size_t i = 0; i < line.size(); i++)
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+    return line;
+}
+
+}  // namespace
+
+bool parseKeyScript(const std::string& text, std::vector<KeyScriptEvent>& events, int& badLine,
+                    std::string& reason) {
+    struct Timed {
+        KeyScriptEvent event;
+        size_t order;
+    };
+    std::vector<Timed> timed;
+    uint32_t previousTime = 0;
+    int lineNumber = 0;
+    size_t pos = 0;
+    auto fail = [&](const std::string& why) {
+        badLine = lineNumber;
+        reason = why;
+        return false;
+    };
+    auto add = [&](uint32_t at, int scancode, bool down, int character) {
+        timed.push_back({{at, scancode, down, character}, timed.size()});
+    };
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        std::string line = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+        pos = end == std::string::npos ? text.size() + 1 : end + 1;
+        lineNumber++;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string rest = stripComment(line);
+        std::string timeWord = nextWord(rest);
+        if (timeWord.empty()) continue;
+        uint32_t at = 0;
+        if (timeWord[0] == '+') {
+            uint32_t delta = 0;
+            if (!parseMs(timeWord.substr(1), delta)) return fail("bad time '" + timeWord + "'");
+            if (delta > 0xFFFFFFFFu - previousTime) return fail("time too large");
+            at = previousTime + delta;
+        } else if (!parseMs(timeWord, at)) {
+            return fail("bad time '" + timeWord + "'");
+        }
+        previousTime = at;
+        std::string action = nextWord(rest);
+        if (action == "type") {
+            size_t start = rest.find_first_not_of(" \t");
+            std::string typed = start == std::string::npos ? std::string() : rest.substr(start);
+            while (!typed.empty() && (typed.back() == ' ' || typed.back() == '\t')) typed.pop_back();
+            if (typed.empty()) return fail("nothing to type");
+            size_t p = 0;
+            uint32_t t = at;
+            while (p < typed.size()) {
+                uint32_t cp = nextUtf8(typed, p);
+                int c = unicodeToCp437(cp);
+                if (c < 0) return fail("character not in code page 437");
+                bool shift = false;
+                int scancode = scancodeForCharacter(static_cast<uint8_t>(c), shift);
+                add(t, scancode, true, c);
+                add(t + TapLengthMs, scancode, false, -1);
+                t += TypeSpacingMs;
+            }
+            continue;
+        }
+        if (action != "down" && action != "up" && action != "tap")
+            return fail(action.empty() ? "missing action" : "unknown action '" + action + "'");
+        std::string keyName = nextWord(rest);
+        if (keyName.empty()) return fail("missing key name");
+        int scancode = scancodeForKeyName(keyName);
+        if (scancode < 0) return fail("unknown key '" + keyName + "'");
+        if (!nextWord(rest).empty()) return fail("unexpected text after the key name");
+        if (action == "down") {
+            add(at, scancode, true, -1);
+        } else if (action == "up") {
+            add(at, scancode, false, -1);
+        } else {
+            add(at, scancode, true, -1);
+            add(at + TapLengthMs, scancode, false, -1);
+        }
+    }
+    std::stable_sort(timed.begin(), timed.end(), [](const Timed& a, const Timed& b) {
+        return a.event.atMs < b.event.atMs;
+    });
+    events.clear();
+    for (const Timed& t : timed) events.push_back(t.event);
+    return true;
+}

@@ -1,0 +1,119 @@
+// Command-line parsing: every option is checked before anything starts, so a typo never half-runs the game.
+#include "layer/options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// A whole decimal number within 0..limit; no sign, no spaces, no trailing junk.
+bool parseNumber(const std::string& text, uint64_t limit, uint64_t& value) {
+    if (text.empty() || text.size() > 20) return false;
+    uint64_t v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+        if (v > limit) return false;
+    }
+    value = v;
+    return true;
+}
+
+}  // namespace
+
+const char* optionsHelpText() {
+    return "Usage: dorvanto [options]\n"
+           "  --headless           no window and no audio device; a virtual clock\n"
+           "  --frame-cost MS      emulated cost of one frame copy (default 12, 0 = raw timing)\n"
+           "  --square-pixels      show pixels square instead of 4:3\n"
+           "  --fullscreen         start in full screen (Alt+Enter toggles)\n"
+           "  --seed N             seed the random generator with N instead of the clock\n"
+           "  --keys FILE          key script (headless): TIME down|up|tap KEY, TIME type TEXT\n"
+           "  --shot MS:FILE.png   screenshot at the first wait at or after MS (repeatable)\n"
+           "  --until MS           end the run at that time with exit status 3\n"
+           "  --trace FILE         write one line per frame of play to FILE\n"
+           "  --audio-out FILE.wav headless: write the music as 16-bit stereo WAV\n"
+           "  --help, --version\n";
+}
+
+bool parseOptions(int argc, char** argv, PlatformOptions& options, std::string& error) {
+    for (int i = 1; i < argc; i++) {
+        std::string arg = argv[i];
+        std::string value;
+        bool hasInlineValue = false;
+        if (arg.rfind("--", 0) == 0) {
+            size_t eq = arg.find('=');
+            if (eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+                hasInlineValue = true;
+            }
+        }
+        auto flag = [&](bool& target) {
+            if (hasInlineValue) {
+                error = "option " + arg + " takes no value";
+                return false;
+            }
+            target = true;
+            return true;
+        };
+        auto takeValue = [&]() {
+            if (hasInlineValue) return true;
+            if (i + 1 >= argc) {
+                error = "option " + arg + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+            return true;
+        };
+        auto badValue = [&]() {
+            error = "bad value for " + arg + ": '" + value + "'";
+            return false;
+        };
+        uint64_t number = 0;
+        if (arg == "--headless") {
+            if (!flag(options.headless)) return false;
+        } else if (arg == "--square-pixels") {
+            if (!flag(options.squarePixels)) return false;
+        } else if (arg == "--fullscreen") {
+            if (!flag(options.fullscreen)) return false;
+        } else if (arg == "--help") {
+            if (!flag(options.help)) return false;
+        } else if (arg == "--version") {
+            if (!flag(options.version)) return false;
+        } else if (arg == "--frame-cost") {
+            if (!takeValue()) return false;
+            if (!parseNumber(value, 1000, number)) return badValue();
+            options.frameCostMs = static_cast<int>(number);
+        } else if (arg == "--seed") {
+            if (!takeValue()) return false;
+            if (!parseNumber(value, 0xFFFFFFFFu, number)) return badValue();
+            options.hasSeed = true;
+            options.seed = static_cast<uint32_t>(number);
+        } else if (arg == "--until") {
+            if (!takeValue()) return false;
+            if (!parseNumber(value, 0xFFFFFFFFu, number)) return badValue();
+            options.hasUntil = true;
+            options.untilMs = static_cast<uint32_t>(number);
+        } else if (arg == "--shot") {
+            if (!takeValue()) return false;
+            size_t colon = value.find(':');
+            if (colon == std::string::npos || colon + 1 >= value.size() ||
+                !parseNumber(value.substr(0, colon), 0xFFFFFFFFu, number))
+                return badValue();
+            options.shots.push_back({static_cast<uint32_t>(number), value.substr(colon + 1)});
+        } else if (arg == "--keys" || arg == "--trace" || arg == "--audio-out") {
+            if (!takeValue()) return false;
+            if (value.empty()) return badValue();
+            std::string& target = arg == "--keys" ? options.keysFile
+                                  : arg == "--trace" ? options.traceFile
+                                                     : options.audioOutFile;
+            target = value;
+        } else {
+            error = "unknown option '" + std::string(argv[i]) + "' (see --help)";
+            return false;
+        }
+    }
+    return true;
+}

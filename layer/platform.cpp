@@ -1,0 +1,234 @@
+// The platform core shared by both back ends: start-up from the command line, pump points, the
+// key script, screenshots, --until, the exit hooks and the one way out.
+#include "layer/platform.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "layer/backend.h"
+#include "layer/key_events.h"
+#include "layer/key_map.h"
+#include "layer/key_script.h"
+#include "layer/options.h"
+#include "layer/palette.h"
+#include "layer/png_shot.h"
+#include "layer/terminal.h"
+#include "layer/video.h"
+
+#ifndef DORVANTO_VERSION
+#define DORVANTO_VERSION "0"
+#endif
+
+namespace {
+
+PlatformOptions options;
+// Until platformStart picks one, the headless back end serves (the tests of single functions).
+const PlatformBackend* backend = &HeadlessBackend;
+FILE* traceFile = nullptr;
+std::vector<KeyScriptEvent> script;
+size_t nextScriptEvent = 0;
+bool scriptShiftDown[2] = {false, false};
+size_t nextShot = 0;
+std::vector<void (*)()> exitHooks;
+bool exiting = false;
+volatile sig_atomic_t signalSeen = 0;
+
+void onSignal(int signalNumber) { signalSeen = signalNumber; }
+
+std::string programName(const char* argv0) {
+    std::string name = argv0 ? argv0 : "dorvanto";
+    size_t slash = name.find_last_of('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+[[noreturn]] void usageError(const std::string& name, const std::string& message) {
+    fprintf(stderr, "%s: %s\n", name.c_str(), message.c_str());
+    exit(2);
+}
+
+void deliverScript(uint32_t now) {
+    while (nextScriptEvent < script.size() && script[nextScriptEvent].atMs <= now) {
+        const KeyScriptEvent& e = script[nextScriptEvent++];
+        const int shiftIndex = e.scancode == scancodeForKeyName("lshift")   ? 0
+                               : e.scancode == scancodeForKeyName("rshift") ? 1
+                                                                            : -1;
+        if (shiftIndex >= 0) scriptShiftDown[shiftIndex] = e.down;
+        if (e.down) {
+            int character = e.character;
+            if (character < 0 && e.scancode >= 0)
+                character = characterForScancode(e.scancode, scriptShiftDown[0] || scriptShiftDown[1]);
+            keyPressed(e.scancode, character, false);
+        } else {
+            keyReleased(e.scancode);
+        }
+    }
+}
+
+void takeShots(uint32_t now) {
+    while (nextShot < options.shots.size() && options.shots[nextShot].atMs <= now) {
+        const ShotRequest& shot = options.shots[nextShot++];
+        if (!writePngShot(shot.fileName.c_str(), Screen, colourRegisters()))
+            fprintf(stderr, "cannot write screenshot %s\n", shot.fileName.c_str());
+    }
+}
+
+// The next moment at which something scheduled happens, so that a long wait stops there.
+uint32_t nextScheduled(uint32_t now) {
+    uint32_t next = 0xFFFFFFFFu;
+    if (nextScriptEvent < script.size()) next = std::min(next, script[nextScriptEvent].atMs);
+    if (nextShot < options.shots.size()) next = std::min(next, options.shots[nextShot].atMs);
+    if (options.hasUntil) next = std::min(next, options.untilMs);
+    return next > now ? next : now;
+}
+
+// A pump point: events, signals, the scheduled shots and end, and the display.
+void pumpPoint() {
+    backend->pollEvents();
+    const uint32_t now = backend->millis();
+    deliverScript(now);
+    if (!exiting) {
+        if (signalSeen) platformExit(128 + signalSeen);
+        takeShots(now);
+        if (options.hasUntil && now >= options.untilMs) platformExit(3);
+    }
+    backend->presentIfDue();
+}
+
+}  // namespace
+
+void platformStart(int argc, char** argv) {
+    const std::string name = programName(argc > 0 ? argv[0] : nullptr);
+    std::string error;
+    PlatformOptions parsed;
+    if (!parseOptions(argc, argv, parsed, error)) usageError(name, error);
+    if (parsed.help) {
+        fputs(optionsHelpText(), stdout);
+        exit(0);
+    }
+    if (parsed.version) {
+        printf("Dorvanto %s\n", DORVANTO_VERSION);
+        exit(0);
+    }
+    std::vector<KeyScriptEvent> events;
+    if (!parsed.keysFile.empty()) {
+        std::ifstream in(parsed.keysFile, std::ios::binary);
+        if (!in) usageError(name, "cannot read key script '" + parsed.keysFile + "'");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        int badLine = 0;
+        std::string reason;
+        if (!parseKeyScript(text, events, badLine, reason))
+            usageError(name, parsed.keysFile + ":" + std::to_string(badLine) + ": " + reason);
+    }
+    FILE* trace = nullptr;
+    if (!parsed.traceFile.empty()) {
+        trace = fopen(parsed.traceFile.c_str(), "w");
+        if (!trace) usageError(name, "cannot write trace file '" + parsed.traceFile + "'");
+    }
+    if (!parsed.audioOutFile.empty()) {
+        FILE* probe = fopen(parsed.audioOutFile.c_str(), "wb");
+        if (!probe) usageError(name, "cannot write audio file '" + parsed.audioOutFile + "'");
+        fclose(probe);
+    }
+    std::stable_sort(parsed.shots.begin(), parsed.shots.end(),
+                     [](const ShotRequest& a, const ShotRequest& b) { return a.atMs < b.atMs; });
+
+    options = parsed;
+    script = std::move(events);
+    traceFile = trace;
+    backend = options.headless ? &HeadlessBackend : &WindowBackend;
+    const char* failure = "";
+    if (!backend->start(options, failure)) {
+        fprintf(stderr, "%s: %s\n", name.c_str(), failure);
+        exit(1);
+    }
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void platformPump() {
+    // A poll: one tick of the clock passes, so polling loops move on (and never spin).
+    backend->pass(1);
+    pumpPoint();
+}
+
+uint32_t platformMillis() { return backend->millis(); }
+
+void platformSleep(int ms) {
+    pumpPoint();
+    if (ms <= 0) return;
+    const uint32_t deadline = backend->millis() + static_cast<uint32_t>(ms);
+    for (;;) {
+        const uint32_t now = backend->millis();
+        const int32_t left = static_cast<int32_t>(deadline - now);
+        if (left <= 0) break;
+        const uint32_t untilNext = nextScheduled(now) - now;
+        const int step = untilNext > 0 && untilNext < static_cast<uint32_t>(left) ? static_cast<int>(untilNext) : left;
+        backend->pass(step);
+        pumpPoint();
+    }
+}
+
+void platformFrameCost() { platformSleep(options.frameCostMs); }
+int platformFrameCostMs() { return options.frameCostMs; }
+
+bool platformFixedSeed(uint32_t& seed) {
+    if (!options.hasSeed) return false;
+    seed = options.seed;
+    return true;
+}
+
+bool platformHeadless() { return backend == &HeadlessBackend; }
+
+FILE* platformTraceStream() { return traceFile; }
+
+const char* platformAudioOutPath() { return options.audioOutFile.empty() ? nullptr : options.audioOutFile.c_str(); }
+
+void platformAtExit(void (*hook)()) {
+    if (hook) exitHooks.push_back(hook);
+}
+
+void platformExit(int status) {
+    exiting = true;
+    releaseKeyboard();
+    // Newest first; each hook leaves the list before it runs, so a hook that ends the program
+    // itself (or calls this again) finishes the remaining ones and never runs twice.
+    while (!exitHooks.empty()) {
+        void (*hook)() = exitHooks.back();
+        exitHooks.pop_back();
+        hook();
+    }
+    backend->audioClose();
+    terminalRestore();
+    if (traceFile) {
+        fclose(traceFile);
+        traceFile = nullptr;
+    }
+    backend->shutdown();
+    fflush(nullptr);
+    exit(status);
+}
+
+void platformQuitRequested(int status) {
+    if (!exiting) platformExit(status);
+}
+
+void platformShowGraphics() { backend->showGraphics(); }
+void platformShowText() { backend->showText(); }
+
+bool platformAudioOpen(int rate, int bufferFrames, AudioMixFunction mix, void* user) {
+    if (rate <= 0 || bufferFrames <= 0 || !mix) return false;
+    return backend->audioOpen(rate, bufferFrames, mix, user);
+}
+void platformAudioClose() { backend->audioClose(); }
+void platformAudioLock() { backend->audioLock(); }
+void platformAudioUnlock() { backend->audioUnlock(); }

@@ -1,0 +1,72 @@
+// The headless back end: a virtual clock that every wait advances at once, no window, and the
+// music mixed into a WAV file (--audio-out) as virtual time passes.
+#include <vector>
+
+#include "layer/backend.h"
+#include "layer/wav_out.h"
+
+namespace {
+
+uint32_t virtualNow = 0;
+
+AudioMixFunction mixer = nullptr;
+void* mixerUser = nullptr;
+int mixRate = 0;
+int mixChunk = 0;
+uint64_t framesMixed = 0;
+bool writingWav = false;
+std::vector<int16_t> mixBuffer;
+
+uint64_t framesAt(uint32_t ms) { return static_cast<uint64_t>(ms) * static_cast<uint64_t>(mixRate) / 1000u; }
+
+void mixUpTo(uint32_t ms) {
+    if (!mixer || !writingWav) return;
+    const uint64_t target = framesAt(ms);
+    while (framesMixed < target) {
+        const int n = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(mixChunk), target - framesMixed));
+        std::fill(mixBuffer.begin(), mixBuffer.begin() + 2 * n, 0);
+        mixer(mixBuffer.data(), n, mixerUser);
+        wavWrite(mixBuffer.data(), n);
+        framesMixed += static_cast<uint64_t>(n);
+    }
+}
+
+bool start(const PlatformOptions&, const char*&) { return true; }
+uint32_t millis() { return virtualNow; }
+void pass(int ms) {
+    if (ms <= 0) return;
+    virtualNow += static_cast<uint32_t>(ms);
+    mixUpTo(virtualNow);
+}
+void nothing() {}
+
+bool audioOpen(int rate, int bufferFrames, AudioMixFunction mix, void* user) {
+    mixer = nullptr;
+    wavClose();
+    const char* path = platformAudioOutPath();
+    writingWav = false;
+    if (path) {
+        if (!wavOpen(path, rate)) return false;
+        writingWav = true;
+    }
+    // Without a file the device "plays" into nothing: the mixer is never called.
+    mixer = mix;
+    mixerUser = user;
+    mixRate = rate;
+    mixChunk = bufferFrames;
+    mixBuffer.assign(static_cast<size_t>(bufferFrames) * 2, 0);
+    framesMixed = framesAt(virtualNow);
+    return true;
+}
+
+void audioClose() {
+    mixer = nullptr;
+    writingWav = false;
+    wavClose();
+}
+
+}  // namespace
+
+const PlatformBackend HeadlessBackend = {
+    start, millis, pass, nothing, nothing, nothing, nothing, audioOpen, audioClose, nothing, nothing, audioClose,
+};

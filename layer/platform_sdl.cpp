@@ -1,0 +1,287 @@
+// The window back end (SDL2): one resizable window, the real clock, key events by key position,
+// and the audio device. The frame is shown sharp and at 4:3: an integer nearest-neighbour upscale
+// into an intermediate texture, then one linear scale into the letterboxed 4:3 rectangle.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "layer/backend.h"
+#include "layer/cp437.h"
+#include "layer/key_events.h"
+#include "layer/palette.h"
+#include "layer/png_shot.h"
+#include "layer/video.h"
+
+namespace {
+
+bool squarePixels = false;
+bool fullscreen = false;
+uint64_t startTicks = 0;
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
+SDL_Texture* frame = nullptr;
+SDL_Texture* upscaled = nullptr;
+int upscaledFactor = 0;
+bool targetsWork = true;
+bool windowShown = false;
+bool redrawNeeded = true;
+uint64_t lastPresent = 0;
+int refreshRate = 60;
+uint8_t shownScreen[ScreenBytes];
+PaletteEntry shownRegisters[256];
+SDL_AudioDeviceID audioDevice = 0;
+AudioMixFunction mixer = nullptr;
+void* mixerUser = nullptr;
+
+void readRefreshRate() {
+    SDL_DisplayMode mode;
+    // Virtual displays report 0.
+    refreshRate = (window && SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0) ? mode.refresh_rate
+                                                                                                      : 60;
+}
+
+bool start(const PlatformOptions& options, const char*& failure) {
+    squarePixels = options.squarePixels;
+    fullscreen = options.fullscreen;
+    // Ctrl+C and SIGTERM are ours: they end the game through its shutdown path.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        static std::string reason;
+        reason = std::string("cannot start the display: ") + SDL_GetError();
+        failure = reason.c_str();
+        return false;
+    }
+    startTicks = SDL_GetTicks64();
+    return true;
+}
+
+uint32_t millis() { return static_cast<uint32_t>(SDL_GetTicks64() - startTicks); }
+
+void pass(int ms) {
+    // Short slices, so that events and presents are handled while a long wait runs.
+    if (ms > 0) SDL_Delay(static_cast<Uint32>(std::min(ms, 4)));
+}
+
+void createWindow() {
+    const int baseHeight = squarePixels ? 200 : 240;
+    SDL_Rect usable{0, 0, 1280, 960};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    // The largest whole multiple that leaves some desktop around the window.
+    int factor = std::min(usable.w * 9 / 10 / 320, usable.h * 9 / 10 / baseHeight);
+    factor = std::max(factor, 1);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window = SDL_CreateWindow("Dorvanto", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * factor,
+                              baseHeight * factor, flags);
+    if (!window) return;
+    SDL_SetWindowMinimumSize(window, 320, baseHeight);
+    // No vsync: a present must never hold up a wait.
+    renderer = SDL_CreateRenderer(window, -1, 0);
+    if (!renderer) return;
+    SDL_RendererInfo info;
+    targetsWork = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
+    if (frame) SDL_SetTextureScaleMode(frame, SDL_ScaleModeNearest);
+    readRefreshRate();
+    SDL_StartTextInput();
+}
+
+void showGraphics() {
+    if (!window) createWindow();
+    else SDL_ShowWindow(window);
+    windowShown = window != nullptr;
+    redrawNeeded = true;
+}
+
+void showText() {
+    if (window) SDL_HideWindow(window);
+    windowShown = false;
+}
+
+SDL_Rect pictureRect() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    const int aspectW = squarePixels ? 8 : 4;
+    const int aspectH = squarePixels ? 5 : 3;
+    SDL_Rect r;
+    if (static_cast<int64_t>(w) * aspectH > static_cast<int64_t>(h) * aspectW) {
+        r.h = h;
+        r.w = h * aspectW / aspectH;
+    } else {
+        r.w = w;
+        r.h = w * aspectH / aspectW;
+    }
+    r.x = (w - r.w) / 2;
+    r.y = (h - r.h) / 2;
+    return r;
+}
+
+void render() {
+    uint32_t lookup[256];
+    for (int i = 0; i < 256; i++) {
+        const PaletteEntry& e = shownRegisters[i];
+        lookup[i] = 0xFF000000u | (static_cast<uint32_t>(widenColour(e.red)) << 16) |
+                    (static_cast<uint32_t>(widenColour(e.green)) << 8) | widenColour(e.blue);
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(frame, nullptr, &pixels, &pitch) != 0) return;
+    for (int y = 0; y < ScreenHeight; y++) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+        const uint8_t* source = shownScreen + y * ScreenWidth;
+        for (int x = 0; x < ScreenWidth; x++) row[x] = lookup[source[x]];
+    }
+    SDL_UnlockTexture(frame);
+
+    const SDL_Rect target = pictureRect();
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    if (target.w <= 0 || target.h <= 0) {
+        SDL_RenderPresent(renderer);
+        return;
+    }
+    const int factor =
+        std::clamp(std::max((target.w + ScreenWidth - 1) / ScreenWidth, (target.h + ScreenHeight - 1) / ScreenHeight), 1, 16);
+    if (targetsWork && factor != upscaledFactor) {
+        if (upscaled) SDL_DestroyTexture(upscaled);
+        upscaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                     ScreenWidth * factor, ScreenHeight * factor);
+        if (upscaled) SDL_SetTextureScaleMode(upscaled, SDL_ScaleModeLinear);
+        else targetsWork = false;
+        upscaledFactor = factor;
+    }
+    if (targetsWork && upscaled && SDL_SetRenderTarget(renderer, upscaled) == 0) {
+        SDL_RenderCopy(renderer, frame, nullptr, nullptr);
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_RenderCopy(renderer, upscaled, nullptr, &target);
+    } else {
+        SDL_RenderCopy(renderer, frame, nullptr, &target);
+    }
+    SDL_RenderPresent(renderer);
+}
+
+void presentIfDue() {
+    if (!windowShown || !renderer || !frame) return;
+    const uint64_t now = SDL_GetTicks64();
+    if (!redrawNeeded && (now - lastPresent) * static_cast<uint64_t>(refreshRate) < 1000u) return;
+    const bool changed = memcmp(shownScreen, Screen, ScreenBytes) != 0 ||
+                         memcmp(shownRegisters, colourRegisters(), sizeof shownRegisters) != 0;
+    if (!changed && !redrawNeeded) return;
+    memcpy(shownScreen, Screen, ScreenBytes);
+    memcpy(shownRegisters, colourRegisters(), sizeof shownRegisters);
+    redrawNeeded = false;
+    lastPresent = now;
+    render();
+}
+
+void toggleFullscreen() {
+    if (!window) return;
+    fullscreen = !fullscreen;
+    SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    redrawNeeded = true;
+}
+
+void pollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                platformQuitRequested(0);
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED)
+                    readRefreshRate();
+                redrawNeeded = true;
+                break;
+            case SDL_KEYDOWN: {
+                const SDL_Scancode sc = e.key.keysym.scancode;
+                if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)) {
+                    if (!e.key.repeat) toggleFullscreen();
+                    break;
+                }
+                keyPressed(sc, -1, (e.key.keysym.mod & KMOD_NUM) != 0);
+                break;
+            }
+            case SDL_KEYUP:
+                keyReleased(e.key.keysym.scancode);
+                break;
+            case SDL_TEXTINPUT: {
+                const std::string text = e.text.text;
+                size_t pos = 0;
+                while (pos < text.size()) {
+                    const int c = unicodeToCp437(nextUtf8(text, pos));
+                    if (c > 0) keyTyped(static_cast<uint8_t>(c));
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+void audioCallback(void*, Uint8* stream, int length) {
+    memset(stream, 0, static_cast<size_t>(length));
+    if (mixer) mixer(reinterpret_cast<int16_t*>(stream), length / 4, mixerUser);
+}
+
+void audioClose() {
+    if (audioDevice) {
+        SDL_CloseAudioDevice(audioDevice);
+        audioDevice = 0;
+    }
+    mixer = nullptr;
+}
+
+bool audioOpen(int rate, int bufferFrames, AudioMixFunction mix, void* user) {
+    audioClose();
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    int samples = 1;
+    while (samples < bufferFrames && samples < 32768) samples <<= 1;
+    SDL_AudioSpec want{};
+    SDL_AudioSpec have{};
+    want.freq = rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = static_cast<Uint16>(samples);
+    want.callback = audioCallback;
+    mixer = mix;
+    mixerUser = user;
+    // No changes allowed: SDL converts to what the device takes.
+    audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!audioDevice) {
+        mixer = nullptr;
+        return false;
+    }
+    SDL_PauseAudioDevice(audioDevice, 0);
+    return true;
+}
+
+void audioLock() {
+    if (audioDevice) SDL_LockAudioDevice(audioDevice);
+}
+void audioUnlock() {
+    if (audioDevice) SDL_UnlockAudioDevice(audioDevice);
+}
+
+void shutdown() {
+    audioClose();
+    if (upscaled) SDL_DestroyTexture(upscaled);
+    if (frame) SDL_DestroyTexture(frame);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    upscaled = frame = nullptr;
+    renderer = nullptr;
+    window = nullptr;
+    SDL_Quit();
+}
+
+}  // namespace
+
+const PlatformBackend WindowBackend = {
+    start, millis, pass, pollEvents, presentIfDue, showGraphics, showText,
+    audioOpen, audioClose, audioLock, audioUnlock, shutdown,
+};
