@@ -104,9 +104,22 @@ constexpr float floorBounce[6] = {-0.9f, -0.8f, -0.7f, -0.6f, -0.5f, -0.4f};
 constexpr float ceilingBounce[6] = {0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f};
 }  // namespace TuningConstants
 
-// A LevelMap offset of a float position, computed in floating point and truncated toward zero.
-inline long mapIndex(double x, double y) { return static_cast<long>(x + 320.0 * y); }
+// A LevelMap offset of a float position, computed in floating point and truncated toward zero:
+// y = 10.75 lands 240 pixels further along row 10, not on row 10 at column x. A whole-pixel neighbour
+// (+-1, +-320) is added before the truncation.
+inline long mapIndex(double x, double y, long offset = 0) {
+    return static_cast<long>(x + static_cast<double>(TuningConstants::rowWidth) * y + static_cast<double>(offset));
+}
 inline bool solid(uint8_t colour) { return colour >= 1 && colour <= 127; }
 
+// The one way game play reads LevelMap. Probes near the picture's edges (rows above 0 or below 199, and the
+// columns -1 and 320 that wrap past the first or last byte) address bytes outside the 64000 of the picture;
+// those read colour 0, free and of no special meaning, and nothing outside the buffer is ever touched.
+uint8_t mapPixel(long offset);
+// The same by whole pixel column and row, as offset row * 320 + column.
+inline uint8_t mapPixelAt(long column, long row) { return mapPixel(row * 320 + column); }
+
+// A new game: scores, counters and lives of all three slots, levelIndex -1, no secret level pending.
 void startNewGame();
+// The first step of every level set-up: enemies cleared, commandos at rest at (0, 9).
 void resetLevelState();

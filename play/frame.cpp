@@ -1,0 +1,114 @@
+#include "play/frame.h"
+
+#include <cstdio>
+
+#include "layer/console.h"
+#include "layer/keyboard.h"
+#include "layer/platform.h"
+#include "layer/video.h"
+#include "play/enemies.h"
+#include "play/game_state.h"
+#include "play/player.h"
+#include "play/trace.h"
+
+const uint8_t StatusIcons[2][8][8] = {
+    {
+        {0, 0, 2, 2, 2, 2, 0, 0},
+        {0, 2, 2, 2, 0, 2, 0, 0},
+        {2, 2, 2, 2, 2, 2, 2, 0},
+        {2, 2, 2, 2, 2, 0, 2, 0},
+        {2, 2, 2, 2, 2, 0, 2, 0},
+        {2, 2, 2, 2, 2, 0, 2, 0},
+        {2, 2, 2, 2, 2, 0, 0, 0},
+        {0, 2, 2, 2, 0, 0, 0, 0},
+    },
+    {
+        {0, 0, 10, 2, 2, 2, 0, 0},
+        {0, 10, 2, 10, 0, 2, 0, 0},
+        {10, 2, 10, 2, 10, 2, 2, 0},
+        {2, 10, 2, 10, 2, 0, 2, 0},
+        {10, 2, 10, 2, 10, 0, 2, 0},
+        {2, 10, 2, 10, 2, 0, 2, 0},
+        {10, 2, 10, 2, 10, 0, 0, 0},
+        {0, 10, 2, 10, 0, 0, 0, 0},
+    },
+};
+
+uint32_t framesRun = 0;
+
+namespace {
+
+constexpr uint8_t EscKey = 0x01;
+constexpr uint8_t HomeKey = 0x47;
+constexpr uint8_t LeftShiftKey = 0x2A;
+constexpr uint8_t RightShiftKey = 0x36;
+constexpr int16_t ExtraLifePoints = 200;
+constexpr int StatusTextColour = 13;
+
+FrameOutcome playFrame(FrameHeld* heldKeys) {
+    drawToBackBuffer = 1;
+    for (int p = 0; p < PlayerSlots; ++p)
+        if (players[p].alive == 1) erasePlayer(p);
+
+    int out = 0;
+    for (const PlayerState& p : players) out += p.alive == 0;
+    if (out == 3) return FrameOutcome::GameOver;
+    if (out == 2 && gameSettings.gameMode == Battle) {
+        drawToBackBuffer = 0;
+        return FrameOutcome::GameOver;
+    }
+
+    updateEnemies();
+    for (int p = 0; p < PlayerSlots; ++p)
+        if (players[p].alive != 0 && p < gameSettings.playerCount && updatePlayer(p)) return FrameOutcome::LevelComplete;
+    for (int p = 0; p < PlayerSlots; ++p)
+        if (players[p].alive == 1) drawPlayer(p);
+    drawToBackBuffer = 0;
+
+    platformSleep(gameSettings.speed + 1);
+    copyToScreen(9);
+    drawStatusLine();
+
+    if (KeyState[HomeKey] && KeyState[LeftShiftKey] && KeyState[RightShiftKey] && levelIndex == 0 &&
+        gameSettings.gameMode == Team)
+        return FrameOutcome::SecretJump;
+
+    if (heldKeys) recordHeldKeys(*heldKeys);
+    for (int p = 0; p < PlayerSlots; ++p)
+        if (players[p].alive == 1) readPlayerInput(p);
+    return KeyState[EscKey] ? FrameOutcome::Abandon : FrameOutcome::Continue;
+}
+
+}  // namespace
+
+void drawStatusIcon(int x, int y, bool ready) {
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) putPixel(x + c, y + r, StatusIcons[ready ? 1 : 0][r][c]);
+}
+
+void drawStatusLine() {
+    for (int s = 0; s < PlayerSlots; ++s) {
+        PlayerState& p = players[s];
+        if (p.extraLifeCounter >= ExtraLifePoints) {
+            ++p.lives;
+            p.extraLifeCounter = -ExtraLifePoints;
+        }
+        textColour(StatusTextColour);
+        gotoXY(10 * s + 2, 1);
+        consolePrintf("%02i", p.lives);
+        gotoXY(10 * s + 4, 1);
+        // A space, then at least four digits, zero-filled.
+        consolePrintf(" %04i", p.score);
+    }
+    for (int s = 0; s < PlayerSlots; ++s) drawStatusIcon(80 * s, 0, players[s].grenadeReload >= 30);
+}
+
+FrameOutcome runFrame() {
+    ++framesRun;
+    // With the trace off nothing is recorded.
+    FILE* trace = platformTraceStream();
+    FrameHeld heldKeys;
+    const FrameOutcome outcome = playFrame(trace ? &heldKeys : nullptr);
+    if (trace) writeTraceLine(trace, outcome, heldKeys);
+    return outcome;
+}

@@ -1,0 +1,24 @@
+// Setting up a level from its picture: the level table, the briefing screen and the marker scan.
+#pragma once
+#include <cstdint>
+
+struct StoryLevel {
+    const char* picture;
+    const char* music;
+    const char* briefing;  // code page 437, CR LF after each line
+};
+constexpr int StoryLevelCount = 11;
+extern const StoryLevel LevelTable[StoryLevelCount];
+extern const char* const BattleBriefing;
+extern const char* const SecretBriefing;
+
+// Start markers of the commandos, slot 0, 1, 2.
+constexpr uint8_t StartMarkers[3] = {251, 242, 243};
+constexpr uint8_t FirstEnemyMarker = 128;
+constexpr uint8_t LastEnemyMarker = 132;
+
+// Turns the marker pixels of LevelMap into start positions and enemies and removes them from LevelMap and
+// BackBuffer; clears rows 0..8 of both.
+void scanMarkers();
+// The gradient colour of a briefing text pixel in column x: 20 at both edges, 30 in the middle.
+uint8_t briefingColour(int x);

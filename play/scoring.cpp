@@ -1,0 +1,64 @@
+#include "play/scoring.h"
+
+#include "layer/video.h"
+#include "play/frame.h"
+#include "play/game_state.h"
+#include "play/player.h"
+
+namespace TC = TuningConstants;
+
+void awardPoints(int p, int16_t points) {
+    players[p].score = static_cast<int16_t>(players[p].score + points);
+    players[p].extraLifeCounter = static_cast<int16_t>(players[p].extraLifeCounter + points);
+}
+
+void collectPickups(int p) {
+    PlayerState& pl = players[p];
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            const long at = mapIndex(static_cast<double>(pl.x) + c, static_cast<double>(pl.y) + r);
+            // Outside the picture mapPixel reads 0, which collects nothing, so nothing is written there.
+            if (mapPixel(at) == 244) {
+                LevelMap[at] = 254;
+                awardPoints(p, PickupPoints);
+                ++pl.itemsCollected;
+            }
+            if (mapPixel(at) == 245) {
+                LevelMap[at] = 0;
+                awardPoints(p, PickupPoints);
+                ++pl.itemsCollected;
+            }
+        }
+}
+
+void loseLife(int p, LifeLoss form) {
+    PlayerState& pl = players[p];
+    if (form == LifeLoss::Grenade) ++pl.hitCount;
+    erasePlayer(p);
+    --pl.lives;
+    if (pl.lives <= 0) {
+        pl.alive = 0;
+        putPixel(pl.grenadeX, pl.grenadeY, mapPixelAt(pl.grenadeX, pl.grenadeY));
+    }
+    switch (form) {
+        case LifeLoss::Fall:
+            if (pl.lives > 0) {
+                pl.x = pl.startX;
+                pl.y = pl.startY;
+                pl.velocityX = 0;
+                pl.velocityY = 0;
+                if (pl.y < TC::topRow) pl.y = TC::topRow;
+            }
+            drawStatusLine();
+            break;
+        case LifeLoss::Grenade:
+            pl.x = pl.startX;
+            pl.y = pl.startY;
+            break;
+        case LifeLoss::Enemy:
+            pl.x = pl.startX;
+            pl.y = pl.startY;
+            pl.jumpTimer = 0;
+            break;
+    }
+}
