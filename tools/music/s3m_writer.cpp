@@ -1,0 +1,132 @@
+#include <stdexcept>
+
+#include "tools/music/arrange.h"
+#include "tools/music/byte_out.h"
+#include "tools/music/module_writers.h"
+#include "tools/music/synth.h"
+
+namespace music {
+namespace {
+
+std::vector<uint8_t> packPattern(const Pattern& p, const Song& song) {
+  const int channels = int(song.channels.size());
+  ByteOut out;
+  out.u16le(0);  // length, filled in below
+  for (int r = 0; r < kRows; ++r) {
+    for (int ch = 0; ch < channels; ++ch) {
+      const Cell& c = p.at(r, ch, channels);
+      bool note = c.note != kNoNote;
+      bool volume = c.note >= 0;
+      bool command = c.jumpTo >= 0;
+      if (!note && !command) continue;
+      out.u8(unsigned(ch) | (note ? 0x20 : 0) | (volume ? 0x40 : 0) | (command ? 0x80 : 0));
+      if (note) {
+        if (c.note == kNoteOff) {
+          out.u8(0xFE);
+          out.u8(0);
+        } else {
+          out.u8(unsigned((c.note / 12) << 4 | (c.note % 12)));
+          out.u8(unsigned(c.instrument));
+        }
+      }
+      if (volume) {
+        int v = c.volume >= 0 ? c.volume : song.instruments[size_t(c.instrument - 1)].volume;
+        out.u8(unsigned(v));
+      }
+      if (command) {
+        out.u8(2);  // B: jump to order
+        out.u8(unsigned(c.jumpTo));
+      }
+    }
+    out.u8(0);
+  }
+  out.putU16le(0, unsigned(out.size()));
+  return out.bytes;
+}
+
+}  // namespace
+
+std::vector<uint8_t> writeS3m(const Song& song) {
+  const Arrangement arr = arrange(song);
+  const int channels = int(song.channels.size());
+  const size_t insNum = song.instruments.size();
+  if (insNum == 0) throw std::runtime_error("a song needs at least one instrument");
+  const size_t ordNum = (arr.order.size() + 2) & ~size_t(1);  // ends in 0xFF, kept even
+
+  ByteOut out;
+  out.text(song.title, 28);
+  out.u8(0x1A);
+  out.u8(16);
+  out.u16le(0);
+  out.u16le(unsigned(ordNum));
+  out.u16le(unsigned(insNum));
+  out.u16le(unsigned(arr.patterns.size()));
+  out.u16le(0);       // flags
+  out.u16le(0x1320);  // Scream Tracker 3.20
+  out.u16le(2);       // unsigned samples
+  out.text("SCRM", 4);
+  out.u8(unsigned(song.globalVolume));
+  out.u8(unsigned(song.speed));
+  out.u8(unsigned(song.tempo));
+  out.u8(0x80 | unsigned(song.masterVolume));
+  out.u8(0);
+  out.u8(0xFC);  // the pan table follows
+  out.text("", 8);
+  out.u16le(0);
+  // Left channels take L1.., right ones R1..; the pan table then places each exactly.
+  int left = 0, right = 0;
+  for (int ch = 0; ch < 32; ++ch) {
+    if (ch >= channels) { out.u8(0xFF); continue; }
+    bool isLeft = song.channels[size_t(ch)].pan < 8;
+    if (isLeft && left >= 8) isLeft = false;
+    if (!isLeft && right >= 8) isLeft = true;
+    out.u8(isLeft ? unsigned(left++) : unsigned(8 + right++));
+  }
+  for (size_t i = 0; i < ordNum; ++i) out.u8(i < arr.order.size() ? unsigned(arr.order[i]) : 0xFF);
+  const size_t insPointers = out.size();
+  for (size_t i = 0; i < insNum + arr.patterns.size(); ++i) out.u16le(0);
+  for (int ch = 0; ch < 32; ++ch) out.u8(ch < channels ? 0x20 | unsigned(song.channels[size_t(ch)].pan) : 0x08);
+  out.padTo(16);
+
+  std::vector<Sample> samples;
+  std::vector<size_t> headerAt;
+  for (size_t i = 0; i < insNum; ++i) {
+    const Instrument& ins = song.instruments[i];
+    samples.push_back(synthesize(ins, kS3mRate, kMiddleC, false));
+    if (samples.back().data.size() > 64000) throw std::runtime_error("instrument \"" + ins.name + "\" is too long");
+    headerAt.push_back(out.size());
+    out.putU16le(insPointers + 2 * i, unsigned(out.size() / 16));
+    const Sample& s = samples.back();
+    out.u8(1);
+    out.text(ins.name.substr(0, 12), 12);
+    out.u8(0);
+    out.u16le(0);  // sample pointer, filled in once the data has its place
+    out.u32le(uint32_t(s.data.size()));
+    out.u32le(uint32_t(s.loop ? s.loopStart : 0));
+    out.u32le(uint32_t(s.loop ? s.loopEnd : 0));
+    out.u8(unsigned(ins.volume));
+    out.u8(0);
+    out.u8(0);
+    out.u8(s.loop ? 1 : 0);
+    out.u32le(uint32_t(kS3mRate));
+    out.text("", 12);
+    out.text(ins.name.substr(0, 27), 28);
+    out.text("SCRS", 4);
+  }
+  for (size_t p = 0; p < arr.patterns.size(); ++p) {
+    out.padTo(16);
+    out.putU16le(insPointers + 2 * (insNum + p), unsigned(out.size() / 16));
+    for (uint8_t b : packPattern(arr.patterns[p], song)) out.u8(b);
+  }
+  if (out.size() >= 0xFFFF0) throw std::runtime_error("the patterns do not fit the first megabyte");
+  for (size_t i = 0; i < insNum; ++i) {
+    out.padTo(16);
+    size_t seg = out.size() / 16;
+    out.bytes[headerAt[i] + 0x0D] = uint8_t(seg >> 16);
+    out.putU16le(headerAt[i] + 0x0E, unsigned(seg & 0xFFFF));
+    for (int8_t v : samples[i].data) out.u8(uint8_t(v) ^ 0x80);
+  }
+  return out.bytes;
+}
+
+}  // namespace music

@@ -1,0 +1,75 @@
+// The song as the composer holds it after reading the source: instruments as synthesis
+// recipes, one 64-row grid of cells per section, and the order list with its loop point.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace music {
+
+constexpr int kRows = 64;       // every tracker pattern we write has 64 rows
+constexpr int kNoNote = -1;
+constexpr int kNoteOff = -2;    // silences the channel
+constexpr int kMaxChannels = 10;
+
+// Notes are numbered in semitones with C-0 = 0, so C-4 (middle C) is 48 and A-4 (440 Hz) is 57.
+constexpr int kMiddleC = 48;
+double noteFrequency(int note);
+
+enum class Wave { Pulse, Saw, Triangle, Sine, Noise, Pluck, Bell, Kick, Snare, Hat, Crash, Tom };
+
+struct Instrument {
+  std::string name;
+  Wave wave = Wave::Pulse;
+  int volume = 48;            // default volume 0..64
+  bool loop = true;           // sustained sounds loop, struck ones ring out
+  double duty = 0.5;          // pulse width, 0..1
+  double attack = 0.004;      // seconds
+  double decay = 0.25;        // seconds: to the sustain level (looped) or the 1/e time (struck)
+  double sustain = 0.7;       // level kept in the loop, 0..1
+  double length = 0.6;        // seconds of a struck sound
+  double vibratoDepth = 0.0;  // semitones
+  double vibratoRate = 5.5;   // Hz
+  double vibratoDelay = 0.15; // seconds before the vibrato starts
+  int voices = 1;             // detuned copies (pads, chorus)
+  double detune = 8.0;        // cents between neighbouring voices
+  double bright = 40.0;       // harmonic number where the tone starts to roll off
+  double ratio = 3.5;         // bell: modulator to carrier frequency
+  double index = 2.5;         // bell: modulation depth
+  double pitch = 0.0;         // drums: tuning in Hz (0 = the drum's own)
+  unsigned seed = 1;          // noise generator start, fixed so every build is the same
+};
+
+struct Cell {
+  int note = kNoNote;
+  int instrument = 0;  // 1-based, 0 = none
+  int volume = -1;     // 0..64, -1 = the instrument's default
+  int jumpTo = -1;     // order to continue at after this row, -1 = none
+};
+
+struct Pattern {
+  std::vector<Cell> cells;  // kRows x channel count, row by row
+  Cell& at(int row, int channel, int channels) { return cells[size_t(row * channels + channel)]; }
+  const Cell& at(int row, int channel, int channels) const { return cells[size_t(row * channels + channel)]; }
+};
+
+struct Channel {
+  std::string name;
+  int pan = 8;  // 0 left .. 15 right
+};
+
+struct Song {
+  std::string title;
+  int speed = 6;
+  int tempo = 125;
+  int globalVolume = 64;  // S3M global volume 0..64
+  int masterVolume = 48;  // S3M mixing volume 16..127
+  std::vector<Channel> channels;
+  std::vector<Instrument> instruments;
+  std::vector<std::string> sectionNames;
+  std::vector<Pattern> sections;  // one 64-row grid per section
+  std::vector<int> order;         // section indices in play order
+  int loopOrder = 0;              // where the song continues after the last order
+};
+
+}  // namespace music
