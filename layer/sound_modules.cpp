@@ -72,6 +72,8 @@ int moduleLoad(const char* fileName, const ModulePlayer* player, int /*flags: no
 
     // Loop at the song's end, as a tracker does.
     openmpt_module_set_repeat_count(mod, -1);
+    // No dither: the same module and settings always give the same samples (headless runs compare them).
+    openmpt_module_ctl_set_integer(mod, "dither", 0);
     const SoundConfig& config = soundSettings();
     openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT, config.stereo ? 100 : 0);
     openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH,

@@ -1,0 +1,52 @@
+// A test-only program: starts the sound kit in the game's start-up order, then plays modules as told.
+//   sound_probe ACTION... -- PLATFORM-OPTIONS...
+// Actions: play:FILE:MS (start, let it play MS, stop), start:FILE (left playing), stop (the one last
+// started), sleep:MS, close.
+// Ends through platformExit(0).
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "layer/platform.h"
+#include "layer/sound.h"
+
+int main(int argc, char** argv) {
+    int split = argc;
+    for (int i = 1; i < argc; ++i)
+        if (strcmp(argv[i], "--") == 0) {
+            split = i;
+            break;
+        }
+    std::vector<char*> platformArgs{argv[0]};
+    for (int i = split + 1; i < argc; ++i) platformArgs.push_back(argv[i]);
+    platformArgs.push_back(nullptr);
+    platformStart(static_cast<int>(platformArgs.size()) - 1, platformArgs.data());
+
+    soundSetDefaults();
+    soundLoadConfig("midas.cfg");
+    soundForbidEms = 0;
+    soundInit();
+    soundOpenChannels(12);
+
+    ModuleHandle current = nullptr;
+    for (int i = 1; i < split; ++i) {
+        std::string action = argv[i];
+        if (action.rfind("play:", 0) == 0) {
+            size_t colon = action.rfind(':');
+            std::string file = action.substr(5, colon - 5);
+            ModuleHandle music = startMusic(file.c_str());
+            platformSleep(atoi(action.c_str() + colon + 1));
+            stopMusic(music);
+        } else if (action.rfind("start:", 0) == 0) {
+            current = startMusic(action.c_str() + 6);
+        } else if (action == "stop") {
+            stopMusic(current);
+        } else if (action.rfind("sleep:", 0) == 0) {
+            platformSleep(atoi(action.c_str() + 6));
+        } else if (action == "close") {
+            soundClose();
+        }
+    }
+    platformExit(0);
+}
