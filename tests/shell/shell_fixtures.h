@@ -1,0 +1,38 @@
+// Small data files for the shell's tests, written by the tests themselves, and a way to run the game.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A fresh, empty folder under the system's temporary folder; removed with everything in it.
+struct TempFolder {
+    std::string path;
+    TempFolder();
+    ~TempFolder();
+    std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+std::vector<uint8_t> readBytes(const std::string& fileName);
+void writeBytes(const std::string& fileName, const std::vector<uint8_t>& bytes);
+void writeText(const std::string& fileName, const std::string& text);
+
+// A 320x200 PCX picture: pixels row by row (64000 bytes) and 256 palette entries of 6-bit components.
+void writePcx(const std::string& fileName, const std::vector<uint8_t>& pixels, const std::vector<uint8_t>& palette);
+// A plain picture of one colour with a grey-ramp palette whose colours 1..15 are the usual sixteen.
+void writePlainPcx(const std::string& fileName, uint8_t colour = 0);
+// The smallest four-channel S3M module that the sound kit accepts.
+void writeS3m(const std::string& fileName);
+// "midas.cfg" with the sound kit's defaults and no sound device.
+void writeSilentSoundConfig(const std::string& fileName);
+// Every file the title and the screens around it need: config, pictures and music.
+void writeShellData(const TempFolder& folder);
+
+struct RunResult {
+    int status = -1;
+    std::string out, err;
+};
+// Runs the game in the folder with --headless and the given extra options; keys is a key script (may be empty).
+RunResult runGame(const TempFolder& folder, const std::string& keys, const std::string& options = "");
+// The same for the test probe, with its scenario settings given as "NAME=value ..." before the command.
+RunResult runProbe(const TempFolder& folder, const std::string& environment, const std::string& keys,
+                   const std::string& options = "");

@@ -1,0 +1,79 @@
+// A test-only program that runs single shell screens under the headless platform, for what the whole game
+// cannot reach quickly (a given set of scores, the menu's inner state). Which scenario runs and its inputs come
+// from the environment, since the command line belongs to the platform.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "layer/console.h"
+#include "layer/platform.h"
+#include "layer/video.h"
+#include "play/game_state.h"
+#include "shell/hiscores.h"
+#include "shell/title_menu.h"
+
+namespace {
+std::string environment(const char* name) {
+    const char* value = getenv(name);
+    return value ? value : "";
+}
+
+void enterScenario() {
+    setHiscoreDefaults(hiscoreTable);
+    gameSettings.gameMode = environment("PROBE_MODE") == "battle" ? Battle : Team;
+    gameSettings.playerCount = 3;
+    std::istringstream scores(environment("PROBE_SCORES"));
+    for (int p = 0; p < PlayerSlots; ++p) {
+        long score = 0;
+        scores >> score;
+        players[p].score = static_cast<int16_t>(static_cast<uint16_t>(score));
+    }
+    // With PROBE_WRITE=no the table is left to the save on the way out, and the probe waits to be ended.
+    const bool leaveToExit = environment("PROBE_WRITE") == "no";
+    if (leaveToExit) registerHiscoreSaveHook();
+    enterHiscores();
+    if (!leaveToExit) {
+        writeHiscoreFile();
+        return;
+    }
+    for (;;) delayMs(1000);
+}
+
+void menuScenario() {
+    std::istringstream arenas(environment("PROBE_ARENAS"));
+    std::string name;
+    while (arenas >> name && arenaCount < MaxArenas) snprintf(ArenaList[arenaCount++], NameSlot, "%s", name.c_str());
+    std::istringstream modules(environment("PROBE_MODULES"));
+    while (modules >> name && moduleCount < MaxModules)
+        snprintf(ModuleList[moduleCount++], NameSlot, "%s", name.c_str());
+    FILE* log = fopen("menu.log", "w");
+    drawSettingsPanel();
+    menuCursorRow = 0;
+    for (;;) {
+        const int code = readKey();
+        if (handleMenuKey(code) == '4') break;
+        if (code == 0) continue;
+        fprintf(log, "%d %d %d %d %d %d\n", menuCursorRow, gameSettings.playerCount, gameSettings.gameMode,
+                gameSettings.speed, gameSettings.arenaIndex, gameSettings.musicIndex);
+    }
+    fclose(log);
+    // The panel's five text rows as they stand at the end.
+    FILE* panel = fopen("panel.bin", "wb");
+    fwrite(Screen + 160 * ScreenWidth, 1, 40 * ScreenWidth, panel);
+    fclose(panel);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    platformStart(argc, argv);
+    if (!allocateBuffers()) return 1;
+    setGraphicsMode();
+    const std::string scenario = environment("PROBE_SCENARIO");
+    if (scenario == "enter")
+        enterScenario();
+    else if (scenario == "menu")
+        menuScenario();
+    platformExit(0);
+}
