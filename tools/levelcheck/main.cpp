@@ -1,19 +1,39 @@
 // levelcheck: proves that commando 1 can reach the level exit of a picture with the game's own physics.
-//   levelcheck LEVEL.pcx [--keys FILE --first-frame MS [--frame-ms N]] [--inputs] [--limit N]
+//   levelcheck LEVEL.pcx [--keys FILE --first-frame MS [--frame-ms N]] [--inputs] [--limit N] [--reached F.ppm]
 // Exit status 0 when the exit is reachable, 1 when it is not (or the picture is unusable), 2 on bad usage.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "layer/palette.h"
+#include "layer/video.h"
+#include "play/game_state.h"
 #include "tools/levelcheck/keyscript.h"
 #include "tools/levelcheck/search.h"
 
 namespace {
+// The level in grey with every place the commando's box has stood in red: shows where a way is missing.
+bool writeReachedPicture(const char* fileName, const SearchResult& r) {
+    FILE* f = std::fopen(fileName, "wb");
+    if (!f) return false;
+    std::fprintf(f, "P6\n320 200\n255\n");
+    for (int i = 0; i < ScreenBytes; ++i) {
+        const PaletteEntry& c = StoredPalette[LevelMap[i]];
+        int grey = (c.red + c.green + c.blue) * 4 / 3 / 2;
+        unsigned char rgb[3] = {uint8_t(grey), uint8_t(grey), uint8_t(grey)};
+        if (solid(LevelMap[i])) rgb[2] = uint8_t(grey / 2 + 100);
+        if (!r.reached.empty() && r.reached[i]) rgb[0] = 255, rgb[1] = rgb[2] = 0;
+        std::fwrite(rgb, 1, 3, f);
+    }
+    std::fclose(f);
+    return true;
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: levelcheck LEVEL.pcx [--keys FILE --first-frame MS [--frame-ms N]] [--inputs] "
-                 "[--limit STATES]\n");
+                 "[--limit STATES] [--reached FILE.ppm]\n");
     return 2;
 }
 
@@ -29,6 +49,7 @@ int main(int argc, char** argv) {
     const char* keysFile = nullptr;
     long firstFrame = -1, frameMs = 14, limit = 6000000;
     bool printInputs = false;
+    const char* reachedFile = nullptr;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         bool hasValue = i + 1 < argc;
@@ -40,6 +61,7 @@ int main(int argc, char** argv) {
         } else if (a == "--limit" && hasValue) {
             if (!parseNumber(argv[++i], limit) || limit < 1) return usage();
         } else if (a == "--inputs") printInputs = true;
+        else if (a == "--reached" && hasValue) reachedFile = argv[++i];
         else if (a[0] != '-' && !picture) picture = argv[i];
         else return usage();
     }
@@ -51,6 +73,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     SearchResult r = searchExit(limit);
+    if (reachedFile && !writeReachedPicture(reachedFile, r)) {
+        std::fprintf(stderr, "levelcheck: cannot write %s\n", reachedFile);
+        return 1;
+    }
     if (!r.found) {
         std::fprintf(stderr, "levelcheck: %s: the exit cannot be reached by commando 1 (%s after %ld states)\n",
                      picture, r.limitReached ? "search limit reached" : "every reachable place tried",

@@ -161,8 +161,11 @@ SearchResult searchExit(long stateLimit) {
     // Weighted best-first: a little greedy toward the exit, still finds any path that exists.
     using Entry = std::pair<long, int32_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    result.reached.assign(ScreenBytes, 0);
     auto push = [&](const Compact& c, int32_t parent, int32_t frames, uint8_t input) {
         nodes.push_back({c, parent, frames, input});
+        int rx = static_cast<int>(c.x), ry = c.y;
+        if (rx >= 0 && rx < 320 && ry >= 0 && ry < 200) result.reached[ry * 320 + rx] = 1;
         long f = 2L * frames + 3L * heuristic(c);
         open.push({f, static_cast<int32_t>(nodes.size() - 1)});
     };

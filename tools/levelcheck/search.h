@@ -20,6 +20,7 @@ struct SearchResult {
     std::vector<uint8_t> inputs;    // keys of frames 1, 2, ...; the exit takes him in frame inputs.size() + 1
     long statesVisited = 0;
     int exitX = 0, exitY = 0;       // where the box stood when the exit took him
+    std::vector<uint8_t> reached;   // 320x200: 1 where the box's top-left corner has been
 };
 
 // Loads a level picture into LevelMap and sets commando 1 up as a one-player Team level would.
