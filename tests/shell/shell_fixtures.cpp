@@ -78,7 +78,7 @@ void writePcx(const std::string& fileName, const std::vector<uint8_t>& pixels, c
     writeBytes(fileName, out);
 }
 
-void writePlainPcx(const std::string& fileName, uint8_t colour) {
+std::vector<uint8_t> standardPalette() {
     static const uint8_t standard[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
                                             {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
                                             {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
@@ -86,7 +86,11 @@ void writePlainPcx(const std::string& fileName, uint8_t colour) {
     std::vector<uint8_t> palette(768);
     for (int i = 0; i < 256; ++i)
         for (int c = 0; c < 3; ++c) palette[i * 3 + c] = i < 16 ? standard[i][c] : static_cast<uint8_t>(i / 4);
-    writePcx(fileName, std::vector<uint8_t>(64000, colour), palette);
+    return palette;
+}
+
+void writePlainPcx(const std::string& fileName, uint8_t colour) {
+    writePcx(fileName, std::vector<uint8_t>(64000, colour), standardPalette());
 }
 
 void writeS3m(const std::string& fileName) {

@@ -18,6 +18,8 @@ void writeText(const std::string& fileName, const std::string& text);
 
 // A 320x200 PCX picture: pixels row by row (64000 bytes) and 256 palette entries of 6-bit components.
 void writePcx(const std::string& fileName, const std::vector<uint8_t>& pixels, const std::vector<uint8_t>& palette);
+// A palette whose colours 1..15 are the usual sixteen and the rest a grey ramp.
+std::vector<uint8_t> standardPalette();
 // A plain picture of one colour with a grey-ramp palette whose colours 1..15 are the usual sixteen.
 void writePlainPcx(const std::string& fileName, uint8_t colour = 0);
 // The smallest four-channel S3M module that the sound kit accepts.

@@ -1,0 +1,104 @@
+// Whole games through the real program: a lost Team game with its statistics and name entry, a Battle that
+// enters nothing, and Esc back to the title. Each run's keys are counted exactly: a screen that should not
+// appear would eat a key, and the run would then miss its quit and end by the deadline instead.
+#include <gtest/gtest.h>
+
+#include "shell/hiscores.h"
+#include "tests/shell/shell_fixtures.h"
+
+namespace {
+constexpr uint8_t FirstPlayerStart = 251;
+constexpr uint8_t SecondPlayerStart = 242;
+constexpr uint8_t Pickup = 245;
+constexpr uint8_t Ground = 20;
+
+// An empty room: commandos start near the top left and fall out of the bottom, six lives in a row.
+// Below the first start a 3-wide column of pickups, 31 rows deep, gives 93 points on the first fall.
+void writeFallingRoom(const std::string& fileName, bool withGround) {
+    std::vector<uint8_t> pixels(64000, 0);
+    pixels[20 * 320 + 20] = FirstPlayerStart;
+    pixels[20 * 320 + 200] = SecondPlayerStart;
+    for (int y = 30; y <= 60; ++y)
+        for (int x = 20; x <= 22; ++x) pixels[y * 320 + x] = Pickup;
+    if (withGround)
+        for (int y = 100; y < 110; ++y)
+            for (int x = 0; x < 320; ++x) pixels[y * 320 + x] = Ground;
+    writePcx(fileName, pixels, standardPalette());
+}
+
+HiscoreTable tableIn(const TempFolder& folder) {
+    HiscoreTable table;
+    const std::vector<uint8_t> bytes = readBytes(folder.file("dorvanto.dat"));
+    EXPECT_EQ(bytes.size(), 42u);
+    decodeHiscoreBytes(bytes.data(), static_cast<int>(bytes.size()), table);
+    return table;
+}
+
+const std::string Options = "--until 200000 --seed 3 --trace trace.jsonl";
+
+// The last frame's line of the game's trace, and its time.
+std::string lastFrame(const TempFolder& folder, unsigned& at) {
+    const std::vector<uint8_t> bytes = readBytes(folder.file("trace.jsonl"));
+    std::string text(bytes.begin(), bytes.end());
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    const std::string line = text.substr(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+    at = static_cast<unsigned>(std::stoul(line.substr(line.find("\"t\":") + 4)));
+    return line;
+}
+}  // namespace
+
+TEST(GameFlow, LostTeamGameShowsStatisticsAndTakesAName) {
+    TempFolder folder;
+    writeShellData(folder);
+    writeFallingRoom(folder.file("level1.pcx"), false);
+    // "1" starts, space leaves the briefing; after the six falls: a key for the statistics, the name, a key
+    // for the table, and "4" on the title.
+    const std::string keys =
+        "1000 tap 1\n4000 tap space\n"
+        "100000 tap space\n105000 type Voittaja\n+1000 tap enter\n110000 tap space\n115000 tap 4\n";
+    const RunResult run = runGame(folder, keys, Options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    unsigned at = 0;
+    const std::string last = lastFrame(folder, at);
+    EXPECT_NE(last.find("\"outcome\":\"GameOver\""), std::string::npos) << last;
+    EXPECT_LT(at, 100000u) << "the game must be over before the keys of the screens after it";
+    const HiscoreTable table = tableIn(folder);
+    EXPECT_EQ(table.rows[0].score, 100);
+    EXPECT_EQ(table.rows[1].score, 93);
+    EXPECT_EQ(std::string(table.rows[1].name, 10), "Voittaja  ");
+    EXPECT_EQ(table.rows[2].score, 80);
+    EXPECT_EQ(std::string(table.rows[2].name, 10), std::string("Nauriinen\0", 10));
+}
+
+TEST(GameFlow, BattleEntersNothing) {
+    TempFolder folder;
+    writeShellData(folder);
+    writeFallingRoom(folder.file("S-ROOM.pcx"), false);
+    // Down, right: Battle with two players; then as above, but no name screen comes.
+    const std::string keys =
+        "1000 tap down\n1300 tap right\n1600 tap 1\n4000 tap space\n"
+        "150000 tap space\n155000 tap space\n160000 tap 4\n";
+    const RunResult run = runGame(folder, keys, Options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    unsigned at = 0;
+    const std::string last = lastFrame(folder, at);
+    EXPECT_NE(last.find("\"outcome\":\"GameOver\""), std::string::npos) << last;
+    EXPECT_LT(at, 150000u);
+    EXPECT_NE(last.find("\"score\":93"), std::string::npos) << "the winner's score would have qualified";
+    HiscoreTable defaults;
+    setHiscoreDefaults(defaults);
+    const HiscoreTable table = tableIn(folder);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(table.rows[i].score, defaults.rows[i].score) << "row " << i;
+}
+
+TEST(GameFlow, EscReturnsToTheTitleWithoutStatistics) {
+    TempFolder folder;
+    writeShellData(folder);
+    writeFallingRoom(folder.file("level1.pcx"), true);
+    const std::string keys = "1000 tap 1\n4000 tap space\n8000 tap esc\n12000 tap 4\n";
+    const RunResult run = runGame(folder, keys, Options);
+    EXPECT_EQ(run.status, 0) << run.err;
+    unsigned at = 0;
+    EXPECT_NE(lastFrame(folder, at).find("\"outcome\":\"Abandon\""), std::string::npos);
+    EXPECT_LT(at, 12000u);
+}
