@@ -60,10 +60,11 @@ protected:
     void put(const std::string& name, const std::vector<uint8_t>& bytes) { writeFile(dir + "/" + name, bytes); }
     std::string path(const std::string& name) const { return dir + "/" + name; }
 
-    // The probe in the folder, with its actions and the platform's options (always headless).
-    ProbeRun run(const std::string& actions, const std::string& platformOptions = "") {
-        std::string command = "cd '" + dir + "' && '" SOUND_PROBE "' " + actions + " -- --headless " +
-                              platformOptions + " >stdout.txt 2>stderr.txt";
+    // The probe in the folder, with its actions and the platform's options (headless unless the
+    // environment settings given pick SDL's drivers for a window run).
+    ProbeRun run(const std::string& actions, const std::string& platformOptions = "", const std::string& env = "") {
+        std::string command = "cd '" + dir + "' && " + env + " '" SOUND_PROBE "' " + actions + " -- " +
+                              (env.empty() ? "--headless " : "") + platformOptions + " >stdout.txt 2>stderr.txt";
         int raw = std::system(command.c_str());
         ProbeRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(path("stdout.txt")), readText(path("stderr.txt"))};
         return r;
@@ -271,6 +272,25 @@ TEST_F(SoundProgram, SilenceSettingOpensNoAudioDevice) {
     // Nothing opened, so nothing written (or at most an empty recording).
     Wav w = readWav(path("out.wav"));
     EXPECT_TRUE(w.samples.empty());
+}
+
+// The window platform: SDL's disk driver stands in for a sound card and records what the device got.
+TEST_F(SoundProgram, WindowPlaysThroughTheAudioDeviceOrFallsBackToSilence) {
+    put("midas.cfg", defaultConfig());
+    put("a.s3m", makeS3m(4));
+    put("b.mod", makeMod(4));
+    const std::string sdl = "SDL_VIDEODRIVER=dummy SDL_DISKAUDIOFILE=device.raw SDL_DISKAUDIODELAY=1";
+    ProbeRun heard = run("play:a.s3m:300 play:b.mod:300 start:a.s3m sleep:100", "", sdl + " SDL_AUDIODRIVER=disk");
+    EXPECT_EQ(heard.status, 0) << heard.err;
+    std::string raw = readText(path("device.raw"));
+    int peak = 0;
+    for (size_t i = 0; i + 1 < raw.size(); i += 2)
+        peak = std::max(peak, std::abs(static_cast<int>(static_cast<int16_t>(le16(raw, i)))));
+    EXPECT_GT(peak, 1000) << raw.size() << " bytes recorded";
+    // No device to be had: autodetect plays in silence, without an error.
+    ProbeRun silent = run("play:a.s3m:100", "", sdl + " SDL_AUDIODRIVER=no-such-driver");
+    EXPECT_EQ(silent.status, 0) << silent.err;
+    EXPECT_EQ(silent.err.find("MIDAS Error"), std::string::npos) << silent.err;
 }
 
 }  // namespace
