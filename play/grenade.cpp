@@ -171,8 +171,8 @@ void updateGrenade(int p) {
     }
     g.grenadeReload = 0;
     putPixel(g.grenadeX, g.grenadeY, mapPixelAt(g.grenadeX, g.grenadeY));
-    // A grenade left on row 0 counts as ended too: it is not moved again and not drawn.
-    for (int step = 0; step < 2 && g.grenadeY > 0; ++step)
+    // Both steps run unless the first ends the flight; a grenade the two steps leave on row 0 is simply gone.
+    for (int step = 0; step < 2; ++step)
         if (!grenadeStep(p)) break;
     if (g.grenadeY > 0) putPixel(g.grenadeX, g.grenadeY, GrenadeColour);
 }
