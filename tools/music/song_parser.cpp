@@ -343,6 +343,7 @@ class Parser {
     song_.sections.push_back(p);
     cursors_.assign(song_.channels.size(), ChannelCursor{});
     inSection_ = true;
+    sectionLines_.clear();
   }
 
   int sectionIndex(const std::string& name) const {
@@ -351,21 +352,35 @@ class Parser {
     return -1;
   }
 
-  // A channel whose lines fill less than the section repeats them, if they fit a whole number of times.
+  // A channel whose lines fill less than the section plays them again, if they fit a whole
+  // number of times. They are expanded afresh at each pass, so a one-bar bass line follows
+  // the chords of all four bars.
   void finishSection() {
     if (!inSection_) return;
-    inSection_ = false;
-    Pattern& p = song_.sections.back();
-    int channels = int(song_.channels.size());
-    for (int ch = 0; ch < channels; ++ch) {
-      ChannelCursor& c = cursors_[size_t(ch)];
+    const int savedLine = line_;
+    for (size_t ch = 0; ch < cursors_.size(); ++ch) {
+      ChannelCursor& c = cursors_[ch];
       if (!c.written || c.row == kRows) continue;
       if (c.row == 0 || kRows % c.row) {
-        throw SongError(c.lastLine, "channel \"" + song_.channels[size_t(ch)].name + "\" fills " +
+        throw SongError(c.lastLine, "channel \"" + song_.channels[ch].name + "\" fills " +
                                         std::to_string(c.row) + " rows, which does not divide the 64 of a section");
       }
-      for (int r = c.row; r < kRows; ++r) p.at(r, ch, channels) = p.at(r % c.row, ch, channels);
+      const int passes = kRows / c.row;
+      std::vector<const SectionLine*> mine;
+      for (const SectionLine& l : sectionLines_)
+        if (std::find(l.channels.begin(), l.channels.end(), int(ch)) != l.channels.end()) mine.push_back(&l);
+      replaying_ = true;
+      for (int pass = 1; pass < passes; ++pass) {
+        for (const SectionLine* l : mine) {
+          line_ = l->line;
+          musicLine(l->text, splitWords(l->text));
+        }
+      }
+      replaying_ = false;
     }
+    line_ = savedLine;
+    sectionLines_.clear();
+    inSection_ = false;
   }
 
   void orderLine(const std::vector<std::string>& w) {
@@ -502,11 +517,12 @@ class Parser {
     } else fail("unknown mode \"" + mode + "\" (notes, over, chord, drums, rest)");
 
     if (wr.row == 0) fail("this line holds no steps");
+    if (wr.start + wr.row > kRows) fail("this line runs past the 64 rows of a section");
     for (int ch : wr.channels) {
       cursors_[size_t(ch)].row = wr.start + wr.row;
-      cursors_[size_t(ch)].lastLine = line_;
+      if (!replaying_) cursors_[size_t(ch)].lastLine = line_;
     }
-    if (wr.start + wr.row > kRows) fail("this line runs past the 64 rows of a section");
+    if (!replaying_) sectionLines_.push_back({line_, s, wr.channels});
   }
 
   // Writes one token's note (or hold, or note-off) and advances by its length.
@@ -655,8 +671,16 @@ class Parser {
     }
   }
 
+  struct SectionLine {
+    int line;
+    std::string text;
+    std::vector<int> channels;
+  };
+
   Song song_;
   int line_ = 0;
+  bool replaying_ = false;
+  std::vector<SectionLine> sectionLines_;
   int bar_ = 16;
   bool inSection_ = false;
   std::vector<ChannelCursor> cursors_;

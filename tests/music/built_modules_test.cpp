@@ -1,0 +1,90 @@
+// Every module the build puts in the game's folder, checked as the game will use it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "tests/music/music_test_support.h"
+
+using namespace music_test;
+
+namespace {
+
+std::vector<std::string> builtModules() {
+  std::vector<std::string> names;
+  std::istringstream in(DORVANTO_MUSIC_MODULES);
+  std::string name;
+  while (std::getline(in, name, ';'))
+    if (!name.empty()) names.push_back(name);
+  return names;
+}
+
+std::vector<uint8_t> readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class BuiltModule : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(BuiltModule, IsAFinishedSongTheGameCanPlay) {
+  const std::string name = GetParam();
+  const std::string type = name.substr(name.size() - 3);
+  auto bytes = readFile(std::string(DORVANTO_GAMEDATA_DIR) + "/" + name);
+  ASSERT_FALSE(bytes.empty()) << name;
+  EXPECT_TRUE(passesHeaderTest(bytes, type));
+  Module m = load(bytes);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(metadata(m.get(), "type"), type);
+  int channels = openmpt_module_get_num_channels(m.get());
+  EXPECT_GE(channels, 4);
+  EXPECT_LE(channels, 8);  // the game refuses more than 10; we stay at the trackers' usual 4..8
+  double seconds = openmpt_module_get_duration_seconds(m.get());
+  EXPECT_GE(seconds, 60.0);
+  EXPECT_LE(seconds, 180.0);
+
+  // Rendered as the game plays it: 44100 Hz stereo at the library's default gain.
+  openmpt_module_set_repeat_count(m.get(), 0);
+  std::vector<float> buf(2 * 4410);
+  double peak = 0, sum = 0;
+  size_t frames = 0, quietTenths = 0, tenths = 0;
+  for (;;) {
+    size_t got = openmpt_module_read_interleaved_float_stereo(m.get(), 44100, 4410, buf.data());
+    if (got == 0) break;
+    double part = 0;
+    for (size_t i = 0; i < 2 * got; ++i) {
+      peak = std::max(peak, double(std::fabs(buf[i])));
+      part += double(buf[i]) * buf[i];
+    }
+    sum += part;
+    frames += got;
+    if (std::sqrt(part / double(2 * got)) < 0.003) ++quietTenths;
+    ++tenths;
+  }
+  EXPECT_LT(peak, 0.98) << name << " clips";
+  double level = std::sqrt(sum / double(2 * frames));
+  EXPECT_GT(level, 0.04) << name << " is too quiet";
+  // No stretch of the song drops out: at most one quiet tenth of a second in twenty.
+  EXPECT_LE(quietTenths * 20, tenths) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(GameFolder, BuiltModule, ::testing::ValuesIn(builtModules()), [](const auto& info) {
+  std::string n = info.param;
+  for (char& c : n)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return n;
+});
+
+TEST(BuiltModules, IncludeTheGamesSongsAndBattleTunesInEachFormat) {
+  auto names = builtModules();
+  for (const char* needed : {"tilaa.s3m", "naks.s3m", "hirvar.s3m", "tanssiva.s3m", "dorvanto.s3m", "kuivoo.s3m"})
+    EXPECT_NE(std::find(names.begin(), names.end(), needed), names.end()) << needed;
+  auto has = [&](const char* ext) {
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.ends_with(ext); });
+  };
+  EXPECT_TRUE(has(".mod"));
+  EXPECT_TRUE(has(".mtm"));
+  EXPECT_LE(names.size(), 20u);  // the game lists at most 20 modules
+}
+
+}  // namespace

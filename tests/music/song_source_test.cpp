@@ -1,0 +1,114 @@
+// Reading song sources: the higher notation expands to the right cells, and a source that
+// cannot be understood is refused with its line number.
+#include <gtest/gtest.h>
+
+#include "tools/music/song_parser.h"
+
+namespace {
+
+using music::Cell;
+using music::kNoNote;
+using music::kNoteOff;
+
+const std::string kHead =
+    "channel a\nchannel b\nchannel c\nchannel d\n"
+    "instrument t saw\ninstrument k kick\ninstrument s snare\ndrumkit k=k s=s\n";
+
+std::vector<int> notesOf(const music::Song& song, int section, int channel, int step) {
+  std::vector<int> out;
+  int channels = int(song.channels.size());
+  for (int r = 0; r < music::kRows; r += step) out.push_back(song.sections[size_t(section)].at(r, channel, channels).note);
+  return out;
+}
+
+TEST(SongSource, NoteNames) {
+  struct Case { const char* text; int note; };
+  for (Case c : {Case{"c4", 48}, Case{"C-4", 48}, Case{"a4", 57}, Case{"c#4", 49}, Case{"db4", 49}, Case{"bb3", 46},
+                 Case{"b3", 47}, Case{"cb4", 47}, Case{"b#3", 48}, Case{"e0", 4}, Case{"x4", -1}, Case{"c", -1},
+                 Case{"c44", -1}, Case{"", -1}}) {
+    EXPECT_EQ(music::parseNoteName(c.text), c.note) << c.text;
+  }
+}
+
+TEST(SongSource, DegreesFollowTheChordAndTheFloor) {
+  auto song = music::parseSong(kHead +
+                               "chords p step=32 : Am C/E\n"
+                               "section s\n  a over p t floor=e2 step=4 : 1 3 5 8 r 7 10 12\n"
+                               "order s\n");
+  // Am above E-2: A-2 C-3 E-3 A-3, its bass A-2, then the seventh G-3, C-4, E-4.
+  // C/E: the root C-3 sits above the floor; 'r' is the slash bass E-2.
+  EXPECT_EQ(notesOf(song, 0, 0, 4), (std::vector<int>{33, 36, 40, 45, 33, 43, 48, 52, 36, 40, 43, 48, 28, 46, 52, 55}));
+}
+
+TEST(SongSource, ChordsAreVoicedCloseAboveTheFloorAndStruckOnEachChange) {
+  auto song = music::parseSong(kHead +
+                               "chords p step=16 : C G7 . Fmaj7\n"
+                               "section s\n  a,b,c chord p t floor=g3\norder s\n");
+  auto at = [&](int row, int ch) { return song.sections[0].at(row, ch, 4).note; };
+  // C: G-3 C-4 E-4. G7 with three voices drops its fifth: G-3 B-3 F-4. Fmaj7: A-3 E-4 F-4.
+  EXPECT_EQ((std::vector<int>{at(0, 0), at(0, 1), at(0, 2)}), (std::vector<int>{43, 48, 52}));
+  EXPECT_EQ((std::vector<int>{at(16, 0), at(16, 1), at(16, 2)}), (std::vector<int>{43, 47, 53}));
+  EXPECT_EQ(at(32, 0), kNoNote);  // held through the '.'
+  EXPECT_EQ((std::vector<int>{at(48, 0), at(48, 1), at(48, 2)}), (std::vector<int>{45, 52, 53}));
+  EXPECT_EQ(at(1, 0), kNoNote);
+}
+
+TEST(SongSource, ShortLinesRepeatAndCopiedSectionsReplaceOnlyTheChannelsTheyWrite) {
+  auto song = music::parseSong(kHead +
+                               "section s\n  a drums : k.s.\n  b notes t step=8 : c4 - e4 g4:5\n"
+                               "section u from s\n  b notes t step=32 : d4 -\n"
+                               "order s u\n");
+  // 'k.s.' fills the 64 rows sixteen times.
+  EXPECT_EQ(notesOf(song, 0, 0, 2), std::vector<int>(32, 48));
+  EXPECT_EQ(song.sections[0].at(2, 0, 4).instrument, 3);
+  EXPECT_EQ(song.sections[0].at(1, 0, 4).note, kNoNote);
+  EXPECT_EQ(notesOf(song, 0, 1, 8), (std::vector<int>{48, kNoteOff, 52, 55, kNoNote, kNoNote, kNoNote, kNoNote}));
+  EXPECT_EQ(notesOf(song, 1, 0, 2), notesOf(song, 0, 0, 2));
+  EXPECT_EQ(notesOf(song, 1, 1, 32), (std::vector<int>{50, kNoteOff}));
+  EXPECT_EQ(song.sections[1].at(8, 1, 4).note, kNoNote);
+}
+
+TEST(SongSource, OrderAndLoop) {
+  auto song = music::parseSong(kHead + "section i\n  a drums : k...\nsection m\n  a drums : s...\n"
+                                       "order i m\norder m i loop=m\n");
+  EXPECT_EQ(song.order, (std::vector<int>{0, 1, 1, 0}));
+  EXPECT_EQ(song.loopOrder, 1);
+  EXPECT_EQ(music::parseSong(kHead + "section i\n  a drums : k...\norder i i i loop=2\n").loopOrder, 2);
+}
+
+TEST(SongSource, RefusedSourcesNameTheLine) {
+  struct Case { std::string source; int line; const char* says; };
+  const std::string s = kHead + "section s\n";  // lines 1..9; line 10 is the first music line
+  const Case cases[] = {
+      {kHead + "instrument x organ\n", 9, "unknown wave"},
+      {s + "  a notes t : c4 h4\n", 10, "not a note"},
+      {s + "  a notes t step=32 : c4 d4 e4\n", 10, "past the 64 rows"},
+      {s + "  a notes t : c4 d4 e4 | f4\n", 10, "bar line"},
+      {s + "  e notes t : c4\n", 10, "unknown word"},
+      {s + "  a,e notes t : c4\n", 10, "no channel"},
+      {s + "  a notes t : c4 d4 e4\n  b drums : k\norder s\n", 10, "does not divide"},
+      {s + "  a drums : kx\n", 10, "no drum for 'x'"},
+      {s + "  a over nothing t : 1\n", 10, "no chords"},
+      {s + "  a notes q : c4\n", 10, "no instrument"},
+      {kHead + "chords p : C Hm\n", 9, "not a chord"},
+      {s + "  a drums : k...\norder s loop=t\n", 11, "not in the order"},
+      {s + "  a drums : k...\norder s t\n", 11, "no section"},
+      {s + "  a drums : k...\n", 10, "needs an order"},
+      {kHead + "tempo 20\n", 9, "tempo must be 32..255"},
+      {"channel 1\nchannel 2\nchannel 3\nchannel 4\nchannel 5\nchannel 6\nchannel 7\nchannel 8\nchannel 9\n"
+       "channel 10\nchannel 11\n", 11, "at most 10 channels"},
+      {s + "  a notes t : c9\n", 10, "out of the range"},
+  };
+  for (const Case& c : cases) {
+    try {
+      music::parseSong(c.source);
+      ADD_FAILURE() << "accepted: " << c.says;
+    } catch (const music::SongError& e) {
+      EXPECT_EQ(e.line, c.line) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << e.what();
+    }
+  }
+}
+
+}  // namespace
