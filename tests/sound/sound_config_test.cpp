@@ -1,6 +1,8 @@
 // "midas.cfg": the seven 16-bit settings, their ranges, and the texts for a bad file.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -105,7 +107,7 @@ TEST(SoundConfig, WrongSizeIsReportedWithTheSize) {
 }
 
 TEST(SoundConfig, ToolWritesTheSameBytesTheGameReads) {
-    std::string path = testing::TempDir() + "midascfg-test.cfg";
+    std::string path = testing::TempDir() + "midascfg-test-" + std::to_string(getpid()) + ".cfg";
     std::string command = std::string(MIDASCFG_TOOL) + " " + path + " rate=22050 stereo=0 buffer=1024";
     ASSERT_EQ(std::system(command.c_str()), 0);
     FILE* f = fopen(path.c_str(), "rb");
@@ -122,7 +124,7 @@ TEST(SoundConfig, ToolWritesTheSameBytesTheGameReads) {
 }
 
 TEST(SoundConfig, ToolRefusesWhatTheGameWouldRefuse) {
-    std::string path = testing::TempDir() + "midascfg-refused.cfg";
+    std::string path = testing::TempDir() + "midascfg-refused-" + std::to_string(getpid()) + ".cfg";
     for (const char* setting : {"rate=48001", "volume=65", "buffer=100", "device=x", "colour=1", "rate"}) {
         remove(path.c_str());
         std::string command = std::string(MIDASCFG_TOOL) + " " + path + " " + setting + " 2>/dev/null";

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,7 +15,10 @@
 
 namespace {
 
-std::string tempPath(const std::string& name) { return testing::TempDir() + "sound-mixer-" + name; }
+// Each test runs in its own process, often side by side: the process id keeps their files apart.
+std::string tempPath(const std::string& name) {
+    return testing::TempDir() + "sound-mixer-" + std::to_string(getpid()) + "-" + name;
+}
 
 // The kit opened on a settings file made from config (device forced to silence: no callback but ours).
 void openKit(SoundConfig config, int channels = 12) {
@@ -74,7 +80,10 @@ int peak(const std::vector<int16_t>& v, size_t from = 0, size_t to = SIZE_MAX) {
 
 class SoundMixer : public testing::Test {
 protected:
-    void TearDown() override { soundClose(); }
+    void TearDown() override {
+        soundClose();
+        for (const char* name : {"midas.cfg", "a.s3m", "b.s3m"}) std::remove(tempPath(name).c_str());
+    }
     const SoundConfig config = soundConfigDefaults();
     const int ramp = config.mixRate / 200;  // the kit's fade length, in frames
 };
