@@ -1,0 +1,157 @@
+// A small program over the layer for the tests that need a whole run: the first argument picks a
+// scripted sequence, the rest is the platform's own command line.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "layer/console.h"
+#include "layer/fatal.h"
+#include "layer/keyboard.h"
+#include "layer/palette.h"
+#include "layer/pcx.h"
+#include "layer/platform.h"
+#include "layer/random.h"
+#include "layer/video.h"
+
+namespace {
+
+void firstHook() { printf("first hook\n"); }
+void secondHook() {
+    printf("second hook\n");
+    platformExit(7);
+}
+void errorHook() { fprintf(stderr, "hook ran\n"); }
+
+void mixRamp(int16_t* frames, int count, void* user) {
+    int* counter = static_cast<int*>(user);
+    for (int i = 0; i < count; i++) {
+        frames[2 * i] = static_cast<int16_t>(*counter);
+        frames[2 * i + 1] = static_cast<int16_t>(-*counter);
+        ++*counter;
+    }
+}
+
+void waitForever() {
+    for (;;) delayMs(10);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 64;
+    const char* scenario = argv[1];
+    // The platform sees the program name and everything after the scenario.
+    argv[1] = argv[0];
+    platformStart(argc - 1, argv + 1);
+
+    if (!strcmp(scenario, "text")) {
+        consolePut("Run TONEPREP.EXE\r\n");
+        platformExit(0);
+    }
+    if (!strcmp(scenario, "colours")) {
+        textColour(14);
+        consolePut("A");
+        textColour(7);
+        consolePut("B\r\n");
+        consolePrintf("%c%c\r\n", 132, 148);
+        platformExit(0);
+    }
+    if (!strcmp(scenario, "hooks")) {
+        platformAtExit(firstHook);
+        platformAtExit(secondHook);
+        platformExit(0);
+    }
+    if (!strcmp(scenario, "fatal")) {
+        platformAtExit(errorHook);
+        allocateBuffers();
+        setGraphicsMode();
+        installKeyboard();
+        fatalError("Unknown module format");
+    }
+    if (!strcmp(scenario, "missing")) {
+        platformAtExit(errorHook);
+        allocateBuffers();
+        setGraphicsMode();
+        loadPcx("no-such-picture.pcx");
+        return 0;
+    }
+    if (!strcmp(scenario, "picture")) {
+        // The picture to show comes from the environment: the command line is the platform's.
+        const char* file = getenv("PROBE_PICTURE");
+        if (!file || !allocateBuffers()) return 65;
+        setGraphicsMode();
+        blackPalette();
+        loadPcx(file);
+        fadeIn(3);
+        waitForever();
+    }
+    if (!strcmp(scenario, "random")) {
+        // Random pixels every 10 ms; typed keys are printed on the graphics console.
+        if (!allocateBuffers()) return 65;
+        seedRandomFromClock();
+        setGraphicsMode();
+        for (;;) {
+            for (int i = 0; i < 50; i++) putPixel(nextRandom() % 320, nextRandom() % 200, static_cast<uint8_t>(nextRandom()));
+            while (keyAvailable()) {
+                const int key = readKey();
+                gotoXY(1, 1);
+                consolePrintf("key %3d", key);
+            }
+            delayMs(10);
+        }
+    }
+    if (!strcmp(scenario, "restore")) {
+        // Holds the handler until a key goes down, then gives it back and says when that happened.
+        installKeyboard();
+        while (keysDown == 0) platformPump();
+        consolePrintf("down at %u\n", platformMillis());
+        restoreKeyboard();
+        consolePrintf("restored at %u\n", platformMillis());
+        platformExit(0);
+    }
+    if (!strcmp(scenario, "keys")) {
+        // Prints every console key code until Esc.
+        for (;;) {
+            const int key = readKey();
+            consolePrintf("%d ", key);
+            if (key == 27) break;
+        }
+        consolePut("\n");
+        platformExit(0);
+    }
+    if (!strcmp(scenario, "held")) {
+        // While the handler is installed, prints the held entries at each change, until Esc is held.
+        installKeyboard();
+        int lastCount = -1;
+        while (!KeyState[1]) {
+            if (keysDown != lastCount) {
+                lastCount = keysDown;
+                consolePrintf("%u:", platformMillis());
+                for (int i = 0; i < 128; i++)
+                    if (KeyState[i]) consolePrintf(" %d", i);
+                consolePut("\n");
+            }
+            platformPump();
+        }
+        // The console saw none of it.
+        consolePrintf("console %s\n", keyAvailable() ? "has keys" : "empty");
+        platformExit(0);
+    }
+    if (!strcmp(scenario, "audio")) {
+        static int counter = 0;
+        if (!platformAudioOpen(8000, 256, mixRamp, &counter)) return 66;
+        waitForever();
+    }
+    if (!strcmp(scenario, "clock")) {
+        // Prints the virtual time after a wait, a poll and a frame copy.
+        allocateBuffers();
+        delayMs(250);
+        consolePrintf("%u ", platformMillis());
+        platformPump();
+        consolePrintf("%u ", platformMillis());
+        copyToScreen(9);
+        consolePrintf("%u\n", platformMillis());
+        platformExit(0);
+    }
+    return 64;
+}

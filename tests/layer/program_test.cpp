@@ -1,0 +1,214 @@
+// Whole runs of the probe program: command line, shutdown path, console streams, key scripts,
+// screenshots, determinism and the headless WAV.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "layer/png_shot.h"
+#include "test_files.h"
+
+namespace {
+
+std::string testFolder() { return scratchFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
+
+TEST(LayerProgram, BadCommandLinesEndWithStatusTwoAndOneLine) {
+    const std::string folder = testFolder();
+    const std::vector<std::vector<std::string>> bad = {
+        {"text", "--bogus"},
+        {"text", "--headless", "--frame-cost", "fast"},
+        {"text", "--headless", "--seed"},
+        {"text", "--headless", "--shot", "100"},
+        {"text", "--headless", "--until", "-3"},
+        {"text", "--headless", "--keys", "no-such-script.txt"},
+    };
+    for (const auto& args : bad) {
+        const ProbeRun run = runProbe(folder, args);
+        EXPECT_EQ(run.status, 2) << args.back();
+        EXPECT_EQ(run.out, "") << args.back();  // nothing started
+        ASSERT_FALSE(run.err.empty());
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    }
+}
+
+TEST(LayerProgram, BadKeyScriptLineIsNamed) {
+    const std::string folder = testFolder();
+    writeText(folder + "/keys.txt", "100 tap a\n# fine\n200 hold a\n");
+    const ProbeRun run = runProbe(folder, {"text", "--headless", "--keys", "keys.txt"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("keys.txt:3:"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(LayerProgram, HelpAndVersion) {
+    const std::string folder = testFolder();
+    ProbeRun run = runProbe(folder, {"text", "--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("--headless"), std::string::npos);
+    run = runProbe(folder, {"text", "--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("Dorvanto ", 0), 0u) << run.out;
+}
+
+TEST(LayerProgram, StartUpTextComesOutByteForByte) {
+    const std::string folder = testFolder();
+    const ProbeRun run = runProbe(folder, {"text", "--headless"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Run TONEPREP.EXE\r\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(LayerProgram, ColoursBecomeAnsiOnlyWhenTheyChange) {
+    const std::string folder = testFolder();
+    const ProbeRun run = runProbe(folder, {"colours", "--headless"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "\x1b[93;40mA\x1b[0mB\r\n\xc3\xa4\xc3\xb6\r\n");
+}
+
+TEST(LayerProgram, ExitHooksRunNewestFirstAndOnceEvenWhenOneExits) {
+    const std::string folder = testFolder();
+    const ProbeRun run = runProbe(folder, {"hooks", "--headless"});
+    EXPECT_EQ(run.status, 7);
+    EXPECT_EQ(run.out, "second hook\nfirst hook\n");
+}
+
+TEST(LayerProgram, FatalErrorPrintsOneLineRunsTheHooksAndEndsWithOne) {
+    const std::string folder = testFolder();
+    const ProbeRun run = runProbe(folder, {"fatal", "--headless"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "Error: Unknown module format\nhook ran\n");
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(LayerProgram, MissingPictureEndsWithOneAndNoMessage) {
+    const std::string folder = testFolder();
+    const ProbeRun run = runProbe(folder, {"missing", "--headless"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "hook ran\n");  // only the exit hook speaks
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(LayerProgram, VirtualClockOfWaitsPollsAndFrames) {
+    const std::string folder = testFolder();
+    ProbeRun run = runProbe(folder, {"clock", "--headless"});
+    EXPECT_EQ(run.out, "250 251 263\n");
+    run = runProbe(folder, {"clock", "--headless", "--frame-cost", "0"});
+    EXPECT_EQ(run.out, "250 251 251\n");
+}
+
+TEST(LayerProgram, UntilEndsTheRunWithThree) {
+    const std::string folder = testFolder();
+    const ProbeRun run = runProbe(folder, {"random", "--headless", "--seed", "5", "--until", "60000"});
+    EXPECT_EQ(run.status, 3);
+}
+
+TEST(LayerProgram, ConsoleKeysFromTheScript) {
+    const std::string folder = testFolder();
+    writeText(folder + "/keys.txt",
+              "10 tap a\n+100 down lshift\n+10 tap b\n+10 up lshift\n+100 type ö1\n+200 tap up\n+100 tap kp8\n"
+              "+100 tap enter\n+100 tap esc\n");
+    const ProbeRun run = runProbe(folder, {"keys", "--headless", "--keys", "keys.txt", "--until", "5000"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "97 66 148 49 0 72 0 72 13 27 \n");
+}
+
+TEST(LayerProgram, HeldKeysWhileTheHandlerIsInstalled) {
+    const std::string folder = testFolder();
+    writeText(folder + "/keys.txt",
+              "100 down a\n200 down up\n300 down kp8\n400 up up\n410 up kp8\n500 up a\n"
+              "600 tap kpenter\n700 down esc\n");
+    const ProbeRun run = runProbe(folder, {"held", "--headless", "--keys", "keys.txt", "--until", "5000"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    // The grey Up and keypad 8 are one entry: pressing the second changes nothing, and the entry
+    // goes at the first release.
+    EXPECT_EQ(run.out, "0:\n100: 30\n200: 30 72\n400: 30\n500:\n600: 28\n650:\nconsole empty\n");
+}
+
+TEST(LayerProgram, RestoreKeyboardWaitsForTheRelease) {
+    const std::string folder = testFolder();
+    writeText(folder + "/keys.txt", "100 down a\n+900 up a\n");
+    const ProbeRun run = runProbe(folder, {"restore", "--headless", "--keys", "keys.txt", "--until", "5000"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "down at 100\nrestored at 1000\n");
+}
+
+TEST(LayerProgram, ShotOfAFadedInPictureMatchesThePicture) {
+    const std::string folder = testFolder();
+    std::vector<uint8_t> pixels(64000);
+    for (int i = 0; i < 64000; i++) pixels[i] = static_cast<uint8_t>((i % 320) ^ (i / 320));
+    std::vector<uint8_t> palette(768);
+    for (int i = 0; i < 256; i++) {
+        palette[i * 3] = static_cast<uint8_t>(i);
+        palette[i * 3 + 1] = static_cast<uint8_t>(255 - i);
+        palette[i * 3 + 2] = static_cast<uint8_t>((i * 37) & 0xFF);
+    }
+    writeFile(folder + "/test.pcx", pcxFile(0, 0, 319, 199, pcxEncode(pixels, 320, 200), palette));
+    // fadeIn(3) takes 64 x 3 ms from time 0: at 100 ms it is half way, at 192 ms complete.
+    const ProbeRun run = runProbe(folder,
+                                  {"picture", "--headless", "--shot", "100:half.png", "--shot", "192:full.png",
+                                   "--until", "300"},
+                                  {"PROBE_PICTURE=test.pcx"});
+    EXPECT_EQ(run.status, 3) << run.err;
+    const PngPicture full = readIndexedPng(folder + "/full.png");
+    ASSERT_TRUE(full.ok);
+    ASSERT_EQ(full.width, 320);
+    ASSERT_EQ(full.height, 200);
+    EXPECT_EQ(full.indices, pixels);
+    ASSERT_EQ(full.palette.size(), 768u);
+    for (int i = 0; i < 768; i++) ASSERT_EQ(full.palette[i], widenColour(palette[i] / 4)) << "palette byte " << i;
+    const PngPicture half = readIndexedPng(folder + "/half.png");
+    ASSERT_TRUE(half.ok);
+    EXPECT_EQ(half.indices, pixels);
+    // Step 34 has been made when its wait (99 to 102 ms) passes 100 ms: every component that is
+    // still rising stands at 34.
+    EXPECT_EQ(half.palette[255 * 3], widenColour(34));
+    EXPECT_EQ(half.palette[1], widenColour(34));
+    EXPECT_EQ(half.palette[3 * 20], widenColour(20 / 4));
+}
+
+TEST(LayerProgram, SameSeedAndKeysGiveIdenticalShots) {
+    const std::string folder = testFolder();
+    writeText(folder + "/keys.txt", "300 tap a\n+500 type xyz\n");
+    auto shoot = [&](const std::string& seed, const std::string& name) {
+        const ProbeRun run = runProbe(folder, {"random", "--headless", "--seed", seed, "--keys", "keys.txt", "--shot",
+                                               "2000:" + name, "--until", "2001"});
+        EXPECT_EQ(run.status, 3) << run.err;
+        return readFile(folder + "/" + name);
+    };
+    const auto first = shoot("42", "one.png");
+    const auto second = shoot("42", "two.png");
+    const auto other = shoot("43", "three.png");
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+    EXPECT_NE(first, other);
+}
+
+TEST(LayerProgram, HeadlessAudioGoesToAWavFileAsVirtualTimePasses) {
+    const std::string folder = testFolder();
+    const ProbeRun run = runProbe(folder, {"audio", "--headless", "--audio-out", "music.wav", "--until", "1500"});
+    EXPECT_EQ(run.status, 3) << run.err;
+    const std::vector<uint8_t> wav = readFile(folder + "/music.wav");
+    ASSERT_EQ(wav.size(), 44u + 1500u * 8u * 4u);  // 8000 frames a second, 4 bytes a frame
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
+    auto le32 = [&](size_t at) { return wav[at] | wav[at + 1] << 8 | wav[at + 2] << 16 | static_cast<uint32_t>(wav[at + 3]) << 24; };
+    EXPECT_EQ(le32(4), wav.size() - 8);
+    EXPECT_EQ(le32(24), 8000u);
+    EXPECT_EQ(le32(40), wav.size() - 44);
+    // The mixer's frames in order: left = counter, right = -counter.
+    for (uint32_t frame : {0u, 1u, 4999u, 11999u}) {
+        const int16_t left = static_cast<int16_t>(wav[44 + frame * 4] | wav[45 + frame * 4] << 8);
+        const int16_t right = static_cast<int16_t>(wav[46 + frame * 4] | wav[47 + frame * 4] << 8);
+        EXPECT_EQ(left, static_cast<int16_t>(frame));
+        EXPECT_EQ(right, static_cast<int16_t>(-static_cast<int>(frame)));
+    }
+}
+
+TEST(LayerProgram, HeadlessAudioWithoutAFileOpensAndStaysSilent) {
+    const std::string folder = testFolder();
+    const ProbeRun run = runProbe(folder, {"audio", "--headless", "--until", "100"});
+    EXPECT_EQ(run.status, 3);
+}
+
+}  // namespace
