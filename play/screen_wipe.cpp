@@ -3,15 +3,24 @@
 #include "layer/platform.h"
 #include "layer/video.h"
 #include "play/play.h"
+#include "play/screen_wipe.h"
 
-// The picture slides up off the top, one row per step. The row that comes in from below is the one past
-// the visible frame; our Screen has no such row, so it comes in as colour 0.
+// One overlapping move of 64000 - 320 r bytes from row 1 to row 0. Only the first step reaches past the
+// visible frame, into the row of display memory after it; our Screen has no such row, so colour 0 comes in.
+void screenWipeStep(int r) {
+    const size_t bytes = static_cast<size_t>(ScreenBytes - ScreenWidth * r);
+    if (r == 0) {
+        memmove(Screen, Screen + ScreenWidth, bytes - ScreenWidth);
+        memset(Screen + ScreenBytes - ScreenWidth, 0, ScreenWidth);
+    } else {
+        memmove(Screen, Screen + ScreenWidth, bytes);
+    }
+}
+
 void screenWipe() {
     const bool paced = platformFrameCostMs() != 0;
     for (int r = 0; r < 200; ++r) {
-        const int movedRows = 199 - r;
-        memmove(Screen, Screen + ScreenWidth, static_cast<size_t>(movedRows) * ScreenWidth);
-        memset(Screen + movedRows * ScreenWidth, 0, ScreenWidth);
+        screenWipeStep(r);
         // Each move took several milliseconds of display memory on the machines of the time: let it show.
         if (paced)
             platformSleep(5);
