@@ -94,7 +94,15 @@ bool openTerminal() {
   raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_cflag |= CS8;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN | ISIG);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
+  // Ctrl-C still interrupts (and the handler gives the terminal back); suspend
+  // and quit keys are off, since a stopped viewer would leave the terminal raw.
+  raw.c_lflag |= ISIG;
+  raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+  raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+  raw.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
 

@@ -65,4 +65,15 @@ grep -q "STATUS=143" <<<"$out" || fail "signal: wrong status: $out"
 grep -qE "(^| )icanon " <<<"$out" || fail "signal: terminal left raw: $out"
 grep -qE "(^| )echo " <<<"$out" || fail "signal: echo not restored: $out"
 if grep -q "ESC: LOPETA" <<<"$out"; then fail "signal: alternate screen not left"; fi
+# Ctrl-C typed in the viewer interrupts it the same way. (The pane's shell ignores
+# it, as an interactive shell would, so that it lives on to report.)
+tmux -L "$socket" new-session -d -x 80 -y 25 -s ctrlc \
+  "trap '' INT; cd '$work/files' && '$viewer'; $after"
+wait_for ctrlc "APUA"
+tmux -L "$socket" send-keys -t ctrlc C-c
+wait_for ctrlc "MODES-DONE"
+out="$(screen ctrlc)"
+grep -q "STATUS=130" <<<"$out" || fail "ctrl-c: wrong status: $out"
+grep -qE "(^| )icanon " <<<"$out" || fail "ctrl-c: terminal left raw: $out"
+if grep -q "ESC: LOPETA" <<<"$out"; then fail "ctrl-c: alternate screen not left"; fi
 echo "helpview exit paths: ok"
