@@ -1,0 +1,147 @@
+// The module players' operations and the kit's error texts, in-process with the silent device.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "layer/sound_kit.h"
+#include "tests/sound/module_writer.h"
+
+namespace {
+
+class SoundModules : public testing::Test {
+protected:
+    void SetUp() override {
+        SoundConfig config = soundConfigDefaults();
+        config.device = SoundDeviceSilence;
+        std::vector<uint8_t> bytes(SoundConfigBytes);
+        encodeSoundConfig(config, bytes.data());
+        writeFile(file("midas.cfg"), bytes);
+        soundSetDefaults();
+        soundLoadConfig(file("midas.cfg").c_str());
+        soundInit();
+        soundOpenChannels(12);
+    }
+    void TearDown() override {
+        soundClose();
+        for (const std::string& f : written) std::remove(f.c_str());
+    }
+    std::string file(const std::string& name) {
+        std::string path = testing::TempDir() + "sound-modules-" + std::to_string(getpid()) + "-" + name;
+        written.push_back(path);
+        return path;
+    }
+    std::string module(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::string path = file(name);
+        writeFile(path, bytes);
+        return path;
+    }
+    std::vector<std::string> written;
+};
+
+TEST_F(SoundModules, ChannelCountIsWhatTheModuleSays) {
+    struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int player;
+        int channels;
+    } cases[] = {
+        {"one.s3m", makeS3m(1), 0, 1},   {"seven.s3m", makeS3m(7), 0, 7}, {"twelve.s3m", makeS3m(12), 0, 12},
+        {"four.mod", makeMod(4), 1, 4},  {"six.mod", makeMod(6), 1, 6},   {"ten.mod", makeMod(10), 1, 10},
+        {"five.mtm", makeMtm(5), 2, 5},
+    };
+    for (const auto& c : cases) {
+        LoadedModule* m = nullptr;
+        ASSERT_EQ(moduleLoad(module(c.name, c.bytes).c_str(), &modulePlayers[c.player], 0, &m), soundOk)
+            << c.name << ": " << soundErrorText(soundErrBadModule);
+        EXPECT_EQ(moduleChannels(m), c.channels) << c.name;
+        EXPECT_EQ(moduleFree(m), soundOk);
+    }
+}
+
+TEST_F(SoundModules, MissingFileIsNamedInTheText) {
+    LoadedModule* m = reinterpret_cast<LoadedModule*>(1);
+    EXPECT_EQ(moduleLoad("no-such-file.s3m", &modulePlayers[0], 0, &m), soundErrFileOpen);
+    EXPECT_EQ(m, nullptr);
+    EXPECT_STREQ(soundErrorText(soundErrFileOpen), "Unable to open file no-such-file.s3m");
+}
+
+TEST_F(SoundModules, StaleHandlesAreRefusedNotFreedTwice) {
+    LoadedModule* m = nullptr;
+    ASSERT_EQ(moduleLoad(module("a.s3m", makeS3m(4)).c_str(), &modulePlayers[0], 0, &m), soundOk);
+    ASSERT_EQ(modulePlay(m, 0), soundOk);
+    EXPECT_EQ(moduleStop(m), soundOk);
+    EXPECT_EQ(moduleStop(m), soundOk);  // stopping what is not playing is harmless
+    EXPECT_EQ(moduleFree(m), soundOk);
+    EXPECT_EQ(moduleFree(m), soundErrNoSuchModule);
+    EXPECT_EQ(moduleStop(m), soundErrNoSuchModule);
+    EXPECT_EQ(modulePlay(m, 0), soundErrNoSuchModule);
+    EXPECT_EQ(modulePlay(nullptr, 0), soundErrNoSuchModule);
+}
+
+TEST_F(SoundModules, FreeingAPlayingModuleStopsItFirst) {
+    LoadedModule* m = nullptr;
+    ASSERT_EQ(moduleLoad(module("a.s3m", makeS3m(4)).c_str(), &modulePlayers[0], 0, &m), soundOk);
+    ASSERT_EQ(modulePlay(m, 0), soundOk);
+    EXPECT_EQ(moduleFree(m), soundOk);
+    // The mixer no longer reaches the freed module (the sanitizers would see it if it did).
+    std::vector<int16_t> frames(2 * 512);
+    mixerRender(frames.data(), 512, nullptr);
+    int loud = 0;
+    for (size_t i = 2 * 300; i < frames.size(); ++i) loud += frames[i] != 0;
+    EXPECT_EQ(loud, 0);
+}
+
+TEST_F(SoundModules, PlayNeedsEnoughOpenChannels) {
+    soundOpenChannels(6);
+    LoadedModule* m = nullptr;
+    ASSERT_EQ(moduleLoad(module("seven.s3m", makeS3m(7)).c_str(), &modulePlayers[0], 0, &m), soundOk);
+    EXPECT_EQ(modulePlay(m, 0), soundErrNoChannels);
+    EXPECT_STREQ(soundErrorText(soundErrNoChannels), "Module needs 7 channels, only 6 are open");
+    soundOpenChannels(7);
+    EXPECT_EQ(modulePlay(m, 0), soundOk);
+    EXPECT_EQ(modulePlay(m, 1), soundErrNoChannels);
+}
+
+TEST_F(SoundModules, NothingLoadsOnceTheKitIsClosed) {
+    std::string a = module("a.s3m", makeS3m(4));
+    soundClose();
+    soundClose();
+    LoadedModule* m = nullptr;
+    EXPECT_EQ(moduleLoad(a.c_str(), &modulePlayers[0], 0, &m), soundErrNotInitialised);
+    EXPECT_EQ(m, nullptr);
+}
+
+TEST_F(SoundModules, CloseFreesWhatIsStillLoadedAndStopMusicAfterItIsHarmless) {
+    std::string a = module("a.s3m", makeS3m(4));
+    ModuleHandle playing = startMusic(a.c_str());
+    LoadedModule* idle = nullptr;
+    ASSERT_EQ(moduleLoad(a.c_str(), &modulePlayers[0], 0, &idle), soundOk);
+    soundClose();
+    // Both are gone (a leak would show under the sanitizers); the game's handle is now stale.
+    stopMusic(playing);
+    stopMusic(nullptr);
+    SetUp();
+    EXPECT_EQ(moduleFree(idle), soundErrNoSuchModule);
+}
+
+TEST(SoundErrors, TextIsTheDetailOfTheFailingCallOrAGenericOne) {
+    std::vector<std::string> generic;
+    soundFail(-7, "a detail for another code");
+    for (int code = soundOk + 1; code < soundErrorCount; ++code) {
+        generic.push_back(soundErrorText(code));
+        EXPECT_FALSE(generic.back().empty()) << code;
+        EXPECT_NE(generic.back(), "a detail for another code") << code;
+    }
+    for (size_t i = 0; i < generic.size(); ++i)
+        for (size_t j = i + 1; j < generic.size(); ++j) EXPECT_NE(generic[i], generic[j]);
+    EXPECT_EQ(soundFail(soundErrFileRead, "Unable to read file %s", "x.mod"), soundErrFileRead);
+    EXPECT_STREQ(soundErrorText(soundErrFileRead), "Unable to read file x.mod");
+    EXPECT_STREQ(soundErrorText(soundErrFileOpen), "Unable to open file");
+    EXPECT_STREQ(soundErrorText(-1), "Undefined error");
+    EXPECT_STREQ(soundErrorText(soundErrorCount), "Undefined error");
+}
+
+}  // namespace
