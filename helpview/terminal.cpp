@@ -24,6 +24,9 @@ constexpr int kEscapeWaitMs = 75;
 
 termios savedMode;
 volatile std::sig_atomic_t terminalOpen = 0;
+volatile std::sig_atomic_t resized = 0;
+
+extern "C" void onResize(int) { resized = 1; }
 
 // Leave the alternate screen with normal colours and a visible cursor.
 constexpr char kRestore[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
@@ -56,7 +59,13 @@ bool fillInput(int timeoutMs, bool* timedOut) {
   pollfd pfd{STDIN_FILENO, POLLIN, 0};
   for (;;) {
     const int r = ::poll(&pfd, 1, timeoutMs);
-    if (r < 0 && errno == EINTR) continue;
+    if (r < 0 && errno == EINTR) {
+      if (resized) {
+        *timedOut = true;  // let the caller look at the new size
+        return true;
+      }
+      continue;
+    }
     if (r < 0) return false;
     if (r == 0) {
       *timedOut = true;
@@ -110,6 +119,10 @@ bool openTerminal() {
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
   for (int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(s, &action, nullptr);
+  struct sigaction resize {};
+  resize.sa_handler = onResize;
+  sigemptyset(&resize.sa_mask);
+  ::sigaction(SIGWINCH, &resize, nullptr);
 
   if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) return false;
   terminalOpen = 1;
@@ -141,8 +154,15 @@ void writeTerminal(std::string_view text) {
 
 int readKeyCode() {
   while (pendingCodes.empty()) {
+    if (resized) {
+      resized = 0;
+      return kKeyResized;
+    }
     bool timedOut = false;
-    if (inputLength == 0 && !fillInput(-1, &timedOut)) return -1;
+    if (inputLength == 0) {
+      if (!fillInput(-1, &timedOut)) return kKeyInputEnded;
+      if (timedOut) continue;  // woken by a resize
+    }
     DecodedKey key = decodeKey(inputBytes, inputLength, true);
     if (key.consumed == 0) {
       // Perhaps the start of a sequence: wait briefly for the rest.

@@ -67,6 +67,12 @@ int runViewer() {
 
   for (;;) {
     const int code = readKeyCode();
+    if (code == kKeyResized) {
+      // Whatever the terminal kept of the old picture goes; draw it anew.
+      writeTerminal("\x1b[0m\x1b[2J");
+      present();
+      continue;
+    }
     if (code < 0) {
       // The terminal went away: give it back and stop without the fade.
       closeTerminal();
