@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "helpview/ansi_render.h"
 #include "helpview/loader.h"
@@ -98,9 +99,11 @@ int runViewer() {
   // The normal screen comes back as it was; the reminder goes below what was there.
   writeTerminal("\x1b[0m\x1b[2J\x1b[H");
   closeTerminal();
-  std::fputs("\x1b[0;37;40m", stdout);
-  std::fputs(kRememberLine, stdout);
-  std::fputs("\x1b[0m", stdout);
+  // Light grey on black for the text only, so that no line of the user's screen
+  // is painted black by the line end.
+  const std::string_view line = kRememberLine;
+  const std::string_view text = line.substr(0, line.size() - 2);
+  std::fprintf(stdout, "\x1b[0;37;40m%.*s\x1b[0m\r\n", static_cast<int>(text.size()), text.data());
   std::fflush(stdout);
   return 0;
 }
