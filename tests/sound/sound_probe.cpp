@@ -2,7 +2,8 @@
 //   sound_probe ACTION... -- PLATFORM-OPTIONS...
 // Actions: play:FILE:MS (start, let it play MS, stop), start:FILE (left playing), stop (the one last
 // started), sleep:MS, close.
-// Ends through platformExit(0).
+// Ends through platformExit(0). On every way out it reports on stdout whether the kit was closed by then.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -10,6 +11,13 @@
 
 #include "layer/platform.h"
 #include "layer/sound.h"
+#include "layer/sound_kit.h"
+
+// Registered before the kit's own hook, so it runs after it (newest first).
+static void reportKit() {
+    printf("kit %s at exit\n", soundKitOpen() ? "still open" : "closed");
+    fflush(stdout);
+}
 
 int main(int argc, char** argv) {
     int split = argc;
@@ -23,6 +31,7 @@ int main(int argc, char** argv) {
     platformArgs.push_back(nullptr);
     platformStart(static_cast<int>(platformArgs.size()) - 1, platformArgs.data());
 
+    platformAtExit(reportKit);
     soundSetDefaults();
     soundLoadConfig("midas.cfg");
     soundForbidEms = 0;

@@ -264,6 +264,36 @@ TEST_F(SoundProgram, HeadlessAudioOutHoldsTheMusicInVirtualTime) {
     EXPECT_GT(rms(w, 1050, 1490), 1000);
 }
 
+TEST_F(SoundProgram, EveryWayOutClosesTheKitAndEndsTheRecordingThere) {
+    struct {
+        const char* what;
+        const char* actions;
+        const char* options;
+        int status;
+        const char* err;
+    } ways[] = {
+        {"normal end", "start:a.s3m sleep:200", "", 0, ""},
+        {"the kit's error exit", "start:a.s3m sleep:200 play:missing.s3m:10", "", 1,
+         "MIDAS Error: Unable to open file missing.s3m\n"},
+        {"fatal error", "start:a.s3m sleep:200 play:junk.mod:10", "", 1, "Error: Unknown module format\n"},
+        {"headless time limit", "start:a.s3m sleep:1000", "--until 200", 3, ""},
+    };
+    for (const auto& way : ways) {
+        newFolder();
+        put("midas.cfg", defaultConfig());
+        put("a.s3m", makeS3m(4));
+        put("junk.mod", std::vector<uint8_t>(2000, 'x'));
+        ProbeRun r = run(way.actions, std::string("--audio-out out.wav ") + way.options);
+        EXPECT_EQ(r.status, way.status) << way.what << "\n" << r.err;
+        EXPECT_EQ(r.err, way.err) << way.what;
+        EXPECT_EQ(r.out, "kit closed at exit\n") << way.what;
+        Wav w = readWav(path("out.wav"));
+        ASSERT_TRUE(w.ok) << way.what;
+        EXPECT_NEAR(1000.0 * double(w.samples.size() / 2) / w.rate, 200, 10) << way.what;
+        EXPECT_GT(rms(w, 50, 190), 1000) << way.what;
+    }
+}
+
 TEST_F(SoundProgram, SilenceSettingOpensNoAudioDevice) {
     put("midas.cfg", defaultConfig(SoundDeviceSilence));
     put("a.s3m", makeS3m(4));
