@@ -121,6 +121,14 @@ TEST_F(SoundProgram, ModuleItsPlayerCannotReadIsAKitError) {
     EXPECT_EQ(r.err.back(), '\n');
 }
 
+TEST_F(SoundProgram, ModuleThatCannotBeReadIsAKitError) {
+    put("midas.cfg", defaultConfig());
+    ASSERT_EQ(mkdir(path("folder.s3m").c_str(), 0755), 0);
+    ProbeRun r = run("play:folder.s3m:100");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "MIDAS Error: Unable to read file folder.s3m\n");
+}
+
 struct ConfigCase {
     const char* what;
     std::vector<uint8_t> bytes;
