@@ -26,6 +26,21 @@ void writeFallingRoom(const std::string& fileName, bool withGround) {
     writePcx(fileName, pixels, standardPalette());
 }
 
+// A room whose first commando starts inside the exit: the level is over on its first frame.
+void writeExitRoom(const std::string& fileName) {
+    std::vector<uint8_t> pixels(64000, 0);
+    for (int y = 20; y < 28; ++y)
+        for (int x = 20; x < 26; ++x) pixels[y * 320 + x] = 252;
+    pixels[21 * 320 + 21] = FirstPlayerStart;
+    writePcx(fileName, pixels, standardPalette());
+}
+
+int count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 HiscoreTable tableIn(const TempFolder& folder) {
     HiscoreTable table;
     const std::vector<uint8_t> bytes = readBytes(folder.file("dorvanto.dat"));
@@ -101,4 +116,80 @@ TEST(GameFlow, EscReturnsToTheTitleWithoutStatistics) {
     unsigned at = 0;
     EXPECT_NE(lastFrame(folder, at).find("\"outcome\":\"Abandon\""), std::string::npos);
     EXPECT_LT(at, 12000u);
+}
+
+TEST(GameFlow, ElevenLevelsThenTheEndingAndBackToTheTitle) {
+    TempFolder folder;
+    writeShellData(folder);
+    for (int level = 1; level <= 11; ++level) writeExitRoom(folder.file("level" + std::to_string(level) + ".pcx"));
+    // Space held through every briefing; released before the ending, which waits for its release; one key
+    // ends the ending, and "4" quits from the title. No statistics and no name screen take a key.
+    const std::string keys = "1000 tap 1\n3000 down space\n40000 up space\n45000 tap x\n50000 tap 4\n";
+    const RunResult run = runGame(folder, keys, Options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<uint8_t> bytes = readBytes(folder.file("trace.jsonl"));
+    const std::string trace(bytes.begin(), bytes.end());
+    EXPECT_EQ(count(trace, "\"outcome\":\"LevelComplete\""), 11);
+    EXPECT_EQ(count(trace, "\"level\":10,\"outcome\":\"LevelComplete\""), 1);
+    EXPECT_EQ(count(trace, "\"outcome\":\"GameOver\""), 0);
+    HiscoreTable defaults;
+    setHiscoreDefaults(defaults);
+    const HiscoreTable table = tableIn(folder);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(table.rows[i].score, defaults.rows[i].score) << "row " << i;
+}
+
+TEST(GameFlow, SecretJumpLeadsToTheSecretRoomAndOnToTheSecondLevel) {
+    TempFolder folder;
+    writeShellData(folder);
+    writeFallingRoom(folder.file("level1.pcx"), true);
+    writeExitRoom(folder.file("salaja.pcx"));
+    for (int level = 2; level <= 11; ++level) writeExitRoom(folder.file("level" + std::to_string(level) + ".pcx"));
+    const std::string keys =
+        "1000 tap 1\n4000 tap space\n8000 down home\n8000 down lshift\n8000 down rshift\n"
+        "40000 up home\n40000 up lshift\n40000 up rshift\n45000 tap x\n50000 tap 4\n";
+    const RunResult run = runGame(folder, keys, Options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<uint8_t> bytes = readBytes(folder.file("trace.jsonl"));
+    const std::string trace(bytes.begin(), bytes.end());
+    EXPECT_EQ(count(trace, "\"outcome\":\"SecretJump\""), 1);
+    // The secret room ends as level 0, then the second to the eleventh level follow.
+    const size_t secretDone = trace.find("\"level\":0,\"outcome\":\"LevelComplete\"");
+    ASSERT_NE(secretDone, std::string::npos);
+    EXPECT_GT(secretDone, trace.find("\"outcome\":\"SecretJump\""));
+    EXPECT_EQ(count(trace, "\"outcome\":\"LevelComplete\""), 11);
+    // One life more for the jump: six and one.
+    const std::string line = trace.substr(secretDone, trace.find('\n', secretDone) - secretDone);
+    EXPECT_NE(line.find("\"lives\":7"), std::string::npos) << line;
+}
+
+TEST(GameFlow, PlayerWhoIsOutComesBackWithOneLifeInTheNextLevel) {
+    TempFolder folder;
+    writeShellData(folder);
+    // Player 1 falls into the exit; player 2 starts in deadly matter and is out within a few frames.
+    std::vector<uint8_t> pixels(64000, 0);
+    for (int y = 80; y < 100; ++y)
+        for (int x = 10; x < 35; ++x) pixels[y * 320 + x] = 252;
+    for (int y = 16; y < 30; ++y)
+        for (int x = 196; x < 208; ++x) pixels[y * 320 + x] = 249;
+    pixels[20 * 320 + 20] = FirstPlayerStart;
+    pixels[20 * 320 + 200] = SecondPlayerStart;
+    writePcx(folder.file("level1.pcx"), pixels, standardPalette());
+    for (int level = 2; level <= 11; ++level) writeExitRoom(folder.file("level" + std::to_string(level) + ".pcx"));
+    // Right arrow on the players row: two players.
+    const std::string keys =
+        "1000 tap right\n1500 tap 1\n3000 down space\n40000 up space\n45000 tap x\n50000 tap 4\n";
+    const RunResult run = runGame(folder, keys, Options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<uint8_t> bytes = readBytes(folder.file("trace.jsonl"));
+    const std::string trace(bytes.begin(), bytes.end());
+    auto secondPlayer = [&](const std::string& key) {
+        const size_t at = trace.find(key);
+        EXPECT_NE(at, std::string::npos) << key;
+        const std::string line = trace.substr(at, trace.find('\n', at) - at);
+        const size_t second = line.find("},{");
+        return line.substr(second, line.find('}', second + 3) - second);
+    };
+    EXPECT_NE(secondPlayer("\"level\":0,\"outcome\":\"LevelComplete\"").find("\"lives\":0"), std::string::npos);
+    const std::string next = secondPlayer("\"level\":1,\"outcome\":\"LevelComplete\"");
+    EXPECT_NE(next.find("\"lives\":1,\"alive\":1"), std::string::npos) << next;
 }
