@@ -87,7 +87,10 @@ void soundLoadConfig(const char* fileName) {
     uint8_t chunk[512];
     size_t size = 0, got;
     while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) {
-        if (size < SoundConfigBytes) memcpy(bytes + size, chunk, got < SoundConfigBytes - size ? got : SoundConfigBytes - size);
+        if (size < SoundConfigBytes) {
+            size_t keep = got < SoundConfigBytes - size ? got : SoundConfigBytes - size;
+            memcpy(bytes + size, chunk, keep);
+        }
         size += got;
     }
     bool readError = ferror(file) != 0;

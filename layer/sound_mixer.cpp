@@ -43,7 +43,8 @@ void mixerRender(int16_t* frames, int frameCount, void*) {
     if (frameCount <= 0) return;
     size_t got = 0;
     if (mixer.current)
-        got = openmpt_module_read_interleaved_stereo(mixer.current, mixer.rate, static_cast<size_t>(frameCount), frames);
+        got = openmpt_module_read_interleaved_stereo(mixer.current, mixer.rate, static_cast<size_t>(frameCount),
+                                                     frames);
     for (int i = 0; i < frameCount; ++i) {
         int32_t left = 0, right = 0;
         if (static_cast<size_t>(i) < got) {
