@@ -32,6 +32,8 @@ StepOutcome update() {
 }  // namespace
 
 void setUpSearchLevel() {
+    // The status line a lost life redraws goes to the (headless) screen, not to the terminal.
+    if (videoMode != GraphicsMode) setGraphicsMode();
     gameSettings.playerCount = 1;
     gameSettings.gameMode = Team;
     for (PlayerState& p : players) p.lives = 0;
