@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "helpview/state.h"
 
 namespace helpview {
@@ -10,10 +12,13 @@ namespace helpview {
 int lataatiedosto(const char* fileName) {
   std::FILE* f = std::fopen(fileName, "rb");
   if (f == nullptr) return -1;
-  long size = -1;
-  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-  std::fseek(f, 0, SEEK_SET);
-  koko = size < 0 ? 0 : size;
+  // A directory of that name opens on this system but is no help file.
+  struct stat info {};
+  if (::fstat(::fileno(f), &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::fclose(f);
+    return -1;
+  }
+  koko = info.st_size;
   // Bytes beyond the end of a short file stay zero; they lie past endOffset().
   std::memset(txtheap, 0, sizeof txtheap);
   std::size_t got = std::fread(txtheap, 1, kHeapSize, f);

@@ -1,6 +1,9 @@
 // How redrawscreen lays a text out and draws the scroll bar and status row.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "fixture_text.h"
 #include "helpview/state.h"
 #include "helpview/textview.h"
@@ -119,6 +122,14 @@ TEST(TextLayout, MissingFileLeavesStateAlone) {
   EXPECT_EQ(koko, 0);
   EXPECT_EQ(riveja, 0);
   EXPECT_EQ(txtheap[0], 'k');
+}
+
+TEST(TextLayout, DirectoryOfThatNameIsNoHelpFile) {
+  resetViewerState();
+  const std::string dir = fixturePath("hlp_directory");
+  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  EXPECT_EQ(lataatiedosto(dir.c_str()), -1);
+  ::rmdir(dir.c_str());
 }
 
 TEST(TextLayout, OnlyTheFirstTenThousandBytesAreHeld) {
