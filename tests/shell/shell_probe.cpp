@@ -8,9 +8,13 @@
 #include <string>
 
 #include "layer/console.h"
+#include "layer/keyboard.h"
+#include "layer/palette.h"
+#include "layer/pcx.h"
 #include "layer/platform.h"
 #include "layer/video.h"
 #include "play/game_state.h"
+#include "shell/end_screens.h"
 #include "shell/hiscores.h"
 #include "shell/title_menu.h"
 
@@ -64,6 +68,47 @@ void menuScenario() {
     fwrite(Screen + 160 * ScreenWidth, 1, 40 * ScreenWidth, panel);
     fclose(panel);
 }
+void dumpScreen() {
+    FILE* out = fopen("screen.bin", "wb");
+    fwrite(Screen, 1, ScreenBytes, out);
+    fclose(out);
+}
+
+// The statistics screen for the counters given, entered as a game ends: keyboard handler installed.
+void statisticsScenario() {
+    gameSettings.playerCount = static_cast<int8_t>(atoi(environment("PROBE_PLAYERS").c_str()));
+    std::istringstream counters(environment("PROBE_COUNTERS"));
+    for (PlayerState& p : players) {
+        long score = 0, grenades = 0, items = 0, hits = 0;
+        counters >> score >> grenades >> items >> hits;
+        p.score = static_cast<int16_t>(score);
+        p.grenadesThrown = static_cast<uint32_t>(grenades);
+        p.itemsCollected = static_cast<int16_t>(items);
+        p.hitCount = static_cast<int16_t>(hits);
+    }
+    installKeyboard();
+    showStatistics();
+    dumpScreen();
+}
+
+// The same picture with texts printed where the test says: "column row text;..." in colour 5.
+void referenceScenario() {
+    clearScreen(0);
+    blackPalette();
+    loadPcx("gamestat.pcx");
+    textColour(5);
+    std::istringstream items(environment("PROBE_TEXT"));
+    std::string item;
+    while (std::getline(items, item, ';')) {
+        std::istringstream fields(item);
+        int column = 0, row = 0;
+        std::string text;
+        fields >> column >> row >> text;
+        gotoXY(column, row);
+        consolePut(text.c_str());
+    }
+    dumpScreen();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,5 +120,9 @@ int main(int argc, char** argv) {
         enterScenario();
     else if (scenario == "menu")
         menuScenario();
+    else if (scenario == "statistics")
+        statisticsScenario();
+    else if (scenario == "reference")
+        referenceScenario();
     platformExit(0);
 }
