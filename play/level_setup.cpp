@@ -33,24 +33,17 @@ uint8_t markerFill(long offset) {
     return 0;
 }
 
+}  // namespace
+
 void showBriefing() {
     clearScreen(0);
     blackPalette();
     drawToBackBuffer = 0;
     loadPcx("joukkio.pcx");
 
-    const char* text;
-    if (secretLevelPending != 0) {
-        text = SecretBriefing;
-        --levelIndex;
-    } else if (gameSettings.gameMode == Team) {
-        text = LevelTable[levelIndex].briefing;
-    } else {
-        text = BattleBriefing;
-    }
     textColour(15);
     gotoXY(1, 1);
-    consolePut(text);
+    consolePut(takeBriefingText());
     consolePut("\r\n");
 
     for (int y = 0; y < 60; ++y)
@@ -64,7 +57,14 @@ void showBriefing() {
     fadeOut(5);
 }
 
-}  // namespace
+
+const char* takeBriefingText() {
+    if (secretLevelPending != 0) {
+        --levelIndex;
+        return SecretBriefing;
+    }
+    return gameSettings.gameMode == Team ? LevelTable[levelIndex].briefing : BattleBriefing;
+}
 
 uint8_t briefingColour(int x) {
     if (x < 160) return static_cast<uint8_t>(x / 15 + 20);
@@ -102,22 +102,19 @@ void scanMarkers() {
         }
 }
 
-void setUpLevel() {
-    resetLevelState();
-    ++levelIndex;
-    if (levelIndex < 0 || levelIndex > 10) levelIndex = 0;
-    currentMusic = startMusic(gameSettings.gameMode == Team ? LevelTable[levelIndex].music
-                                                            : listEntry(ModuleList, MaxModules, gameSettings.musicIndex));
-    showBriefing();
+void loadLevelPicture() {
     if (levelIndex < 0) levelIndex = 0;
-
-    loadPcx(gameSettings.gameMode == Team ? LevelTable[levelIndex].picture : listEntry(ArenaList, MaxArenas, gameSettings.arenaIndex));
+    loadPcx(gameSettings.gameMode == Team ? LevelTable[levelIndex].picture
+                                          : listEntry(ArenaList, MaxArenas, gameSettings.arenaIndex));
     if (secretLevelPending == 1) {
         loadPcx("salaja.pcx");
         secretLevelPending = 0;
     }
     enemies.enemyCount = 0;
     scanMarkers();
+}
+
+void showFirstFrame() {
     drawLine(0, 8, 319, 8, 7);
     for (int p = 0; p < PlayerSlots; ++p)
         if (players[p].alive == 1) drawPlayer(p);
@@ -128,4 +125,16 @@ void setUpLevel() {
     drawToBackBuffer = 1;
     for (int k = 0; k < 3; ++k) drawStatusIcon(80 * k, 0, false);
     fadeIn(3);
+}
+
+void setUpLevel() {
+    resetLevelState();
+    ++levelIndex;
+    if (levelIndex < 0 || levelIndex > 10) levelIndex = 0;
+    currentMusic = startMusic(gameSettings.gameMode == Team
+                                  ? LevelTable[levelIndex].music
+                                  : listEntry(ModuleList, MaxModules, gameSettings.musicIndex));
+    showBriefing();
+    loadLevelPicture();
+    showFirstFrame();
 }

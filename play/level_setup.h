@@ -17,6 +17,16 @@ constexpr uint8_t StartMarkers[3] = {251, 242, 243};
 constexpr uint8_t FirstEnemyMarker = 128;
 constexpr uint8_t LastEnemyMarker = 132;
 
+// The steps of setUpLevel after the music has started, in their order.
+// The briefing screen: the text on "joukkio.pcx", recoloured, shown until a key is held.
+void showBriefing();
+// The text of the briefing to show; for the secret level it also takes levelIndex back by one.
+const char* takeBriefingText();
+// The level (or arena, or secret) picture into LevelMap and BackBuffer, scanned for markers.
+void loadLevelPicture();
+// Separator line, commandos and status icons, the whole frame to the screen, and the fade in.
+void showFirstFrame();
+
 // Turns the marker pixels of LevelMap into start positions and enemies and removes them from LevelMap and
 // BackBuffer; clears rows 0..8 of both.
 void scanMarkers();

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "play/frame.h"
+#include "play/level_setup.h"
+#include "tests/play/play_fixture.h"
+
+namespace {
+
+// Writes a 320x200 picture as a PCX file: every byte as a run of one, then the palette.
+void writePcx(const std::string& name, const std::vector<uint8_t>& pixels) {
+    FILE* f = fopen(name.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    uint8_t header[128] = {10, 5, 1, 8};
+    header[8] = 319 & 0xFF;
+    header[9] = 319 >> 8;
+    header[10] = 199;
+    fwrite(header, 1, sizeof header, f);
+    for (uint8_t p : pixels) {
+        const uint8_t run[2] = {0xC1, p};
+        fwrite(run, 1, 2, f);
+    }
+    fputc(12, f);
+    for (int i = 0; i < 768; ++i) fputc(i % 256, f);
+    fclose(f);
+}
+
+class LevelSetUp : public PlayField {
+protected:
+    void SetUp() override {
+        PlayField::SetUp();
+        char pattern[] = "/tmp/play_level_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        char here[4096];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        previous = here;
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+        drawToBackBuffer = 1;
+    }
+    void TearDown() override {
+        ASSERT_EQ(chdir(previous.c_str()), 0);
+        std::string command = "rm -rf '" + folder + "'";
+        ASSERT_EQ(system(command.c_str()), 0);
+        PlayField::TearDown();
+    }
+    // A picture of one colour with a marker pixel for commando 1 at (x, y) on a floor.
+    static std::vector<uint8_t> picture(uint8_t colour, int markerX, int markerY) {
+        std::vector<uint8_t> p(ScreenBytes, colour);
+        p[markerY * 320 + markerX] = 251;
+        return p;
+    }
+    std::string folder, previous;
+};
+
+TEST_F(LevelSetUp, BriefingTextFollowsModeAndTheSecretLevel) {
+    levelIndex = 3;
+    EXPECT_STREQ(takeBriefingText(), LevelTable[3].briefing);
+    gameSettings.gameMode = Battle;
+    EXPECT_STREQ(takeBriefingText(), BattleBriefing);
+    EXPECT_EQ(levelIndex, 3);
+    gameSettings.gameMode = Team;
+    secretLevelPending = 1;
+    levelIndex = 1;
+    EXPECT_STREQ(takeBriefingText(), SecretBriefing);
+    EXPECT_EQ(levelIndex, 0);
+}
+
+TEST_F(LevelSetUp, TheSecretPictureIsLoadedOverTheFirstLevel) {
+    writePcx("level1.pcx", picture(200, 10, 20));
+    writePcx("salaja.pcx", picture(201, 30, 40));
+    secretLevelPending = 1;
+    levelIndex = -1;  // the secret briefing took it below 0
+    enemies.enemyCount = 7;
+    loadLevelPicture();
+    EXPECT_EQ(levelIndex, 0);
+    EXPECT_EQ(secretLevelPending, 0);
+    EXPECT_EQ(enemies.enemyCount, 0);
+    EXPECT_EQ(map(100, 100), 201);
+    EXPECT_EQ(back(100, 100), 201);
+    EXPECT_EQ(players[0].startX, 30);
+    EXPECT_EQ(players[0].startY, 40);
+    EXPECT_EQ(map(30, 40), 201);  // the marker took its surroundings' colour
+    EXPECT_EQ(map(100, 8), 0);
+}
+
+TEST_F(LevelSetUp, BattleLoadsTheChosenArena) {
+    writePcx("S-ONE.PCX", picture(202, 50, 60));
+    writePcx("S-TWO.PCX", picture(203, 70, 80));
+    snprintf(ArenaList[0], NameSlot, "S-ONE.PCX");
+    snprintf(ArenaList[1], NameSlot, "S-TWO.PCX");
+    arenaCount = 2;
+    gameSettings.gameMode = Battle;
+    gameSettings.arenaIndex = 1;
+    loadLevelPicture();
+    EXPECT_EQ(map(100, 100), 203);
+    EXPECT_EQ(players[0].startX, 70);
+    arenaCount = 0;
+}
+
+TEST_F(LevelSetUp, TheFirstFrameShowsTheSeparatorTheCommandosAndTheIcons) {
+    std::vector<uint8_t> p(ScreenBytes, 0);
+    writePcx("level3.pcx", p);
+    levelIndex = 2;
+    loadLevelPicture();
+    place(0, 100, 96);
+    place(2, 200, 96, 0);  // out: not drawn
+    showFirstFrame();
+    for (int x = 0; x < 320; ++x) ASSERT_EQ(screen(x, 8), 7) << x;
+    EXPECT_EQ(map(5, 8), 0);  // the separator is not part of the level
+    EXPECT_EQ(screen(101, 96), 6);
+    EXPECT_EQ(screen(201, 96), 0);
+    for (int k = 0; k < 3; ++k)
+        for (int r = 0; r < 8; ++r)
+            for (int c = 0; c < 8; ++c) {
+                ASSERT_EQ(screen(80 * k + c, r), StatusIcons[0][r][c]);
+                ASSERT_EQ(back(80 * k + c, r), StatusIcons[0][r][c]);
+            }
+    EXPECT_EQ(drawToBackBuffer, 1);
+}
+
+}  // namespace
