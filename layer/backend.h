@@ -11,6 +11,9 @@ struct PlatformBackend {
     uint32_t (*millis)();
     // Lets up to ms milliseconds pass (headless: exactly ms on the virtual clock).
     void (*pass)(int ms);
+    // One key poll: headless moves the clock on by 1 ms; the window sleeps only when polls come
+    // faster than one a millisecond, so a polling loop never spins a core.
+    void (*pollTick)();
     // Handles pending events: keys, window close.
     void (*pollEvents)();
     // Shows the screen if it changed and a display refresh has passed.

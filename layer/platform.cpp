@@ -156,8 +156,8 @@ void platformStart(int argc, char** argv) {
 }
 
 void platformPump() {
-    // A poll: one tick of the clock passes, so polling loops move on (and never spin).
-    backend->pass(1);
+    // A poll: polling loops move on (headless: 1 ms a poll) and never spin.
+    backend->pollTick();
     pumpPoint();
 }
 

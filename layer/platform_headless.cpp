@@ -38,6 +38,7 @@ void pass(int ms) {
     virtualNow += static_cast<uint32_t>(ms);
     mixUpTo(virtualNow);
 }
+void pollTick() { pass(1); }
 void nothing() {}
 
 bool audioOpen(int rate, int bufferFrames, AudioMixFunction mix, void* user) {
@@ -68,5 +69,17 @@ void audioClose() {
 }  // namespace
 
 const PlatformBackend HeadlessBackend = {
-    start, millis, pass, nothing, nothing, nothing, nothing, audioOpen, audioClose, nothing, nothing, audioClose,
+    .start = start,
+    .millis = millis,
+    .pass = pass,
+    .pollTick = pollTick,
+    .pollEvents = nothing,
+    .presentIfDue = nothing,
+    .showGraphics = nothing,
+    .showText = nothing,
+    .audioOpen = audioOpen,
+    .audioClose = audioClose,
+    .audioLock = nothing,
+    .audioUnlock = nothing,
+    .shutdown = audioClose,
 };

@@ -64,6 +64,14 @@ void pass(int ms) {
     if (ms > 0) SDL_Delay(static_cast<Uint32>(std::min(ms, 4)));
 }
 
+uint64_t lastPoll = 0;
+
+void pollTick() {
+    const uint64_t now = SDL_GetTicks64();
+    if (now == lastPoll) SDL_Delay(1);
+    lastPoll = SDL_GetTicks64();
+}
+
 void createWindow() {
     const int baseHeight = squarePixels ? 200 : 240;
     SDL_Rect usable{0, 0, 1280, 960};
@@ -282,6 +290,17 @@ void shutdown() {
 }  // namespace
 
 const PlatformBackend WindowBackend = {
-    start, millis, pass, pollEvents, presentIfDue, showGraphics, showText,
-    audioOpen, audioClose, audioLock, audioUnlock, shutdown,
+    .start = start,
+    .millis = millis,
+    .pass = pass,
+    .pollTick = pollTick,
+    .pollEvents = pollEvents,
+    .presentIfDue = presentIfDue,
+    .showGraphics = showGraphics,
+    .showText = showText,
+    .audioOpen = audioOpen,
+    .audioClose = audioClose,
+    .audioLock = audioLock,
+    .audioUnlock = audioUnlock,
+    .shutdown = shutdown,
 };

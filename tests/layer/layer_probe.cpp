@@ -1,5 +1,8 @@
 // A small program over the layer for the tests that need a whole run: the first argument picks a
 // scripted sequence, the rest is the platform's own command line.
+#include <SDL2/SDL.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -140,6 +143,23 @@ int main(int argc, char** argv) {
     if (!strcmp(scenario, "audio")) {
         static int counter = 0;
         if (!platformAudioOpen(8000, 256, mixRamp, &counter)) return 66;
+        waitForever();
+    }
+    if (!strcmp(scenario, "signal")) {
+        // A signal only sets a flag; the next pump point ends the run through the shutdown path.
+        platformAtExit(errorHook);
+        raise(SIGTERM);
+        consolePut("after the signal\n");
+        waitForever();
+    }
+    if (!strcmp(scenario, "close")) {
+        // The window's close button, as the window system reports it (run with a dummy video driver).
+        platformAtExit(errorHook);
+        allocateBuffers();
+        setGraphicsMode();
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
         waitForever();
     }
     if (!strcmp(scenario, "clock")) {

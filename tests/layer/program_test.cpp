@@ -89,6 +89,35 @@ TEST(LayerProgram, MissingPictureEndsWithOneAndNoMessage) {
     EXPECT_EQ(run.out, "");
 }
 
+TEST(LayerProgram, SignalEndsTheRunAtTheNextPumpPointThroughTheHooks) {
+    const std::string folder = testFolder();
+    const ProbeRun run = runProbe(folder, {"signal", "--headless"});
+    EXPECT_EQ(run.status, 128 + 15);
+    EXPECT_EQ(run.out, "after the signal\n");
+    EXPECT_EQ(run.err, "hook ran\n");
+}
+
+TEST(LayerProgram, WindowPlatformShowsAPictureAndEndsWhenClosed) {
+    const std::string folder = testFolder();
+    const std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    ProbeRun run = runProbe(folder, {"close"}, env);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "hook ran\n");
+    // The window back end shoots the same picture as the headless one (real time: the fade of
+    // 192 ms is long done at 1500 ms).
+    std::vector<uint8_t> pixels(64000);
+    for (int i = 0; i < 64000; i++) pixels[i] = static_cast<uint8_t>(i % 251);
+    writeFile(folder + "/test.pcx", pcxFile(0, 0, 319, 199, pcxEncode(pixels, 320, 200), std::vector<uint8_t>(768, 200)));
+    std::vector<std::string> windowEnv = env;
+    windowEnv.push_back("PROBE_PICTURE=test.pcx");
+    run = runProbe(folder, {"picture", "--square-pixels", "--shot", "1500:shot.png", "--until", "1600"}, windowEnv);
+    EXPECT_EQ(run.status, 3) << run.err;
+    const PngPicture shot = readIndexedPng(folder + "/shot.png");
+    ASSERT_TRUE(shot.ok);
+    EXPECT_EQ(shot.indices, pixels);
+    EXPECT_EQ(shot.palette[0], widenColour(200 / 4));
+}
+
 TEST(LayerProgram, VirtualClockOfWaitsPollsAndFrames) {
     const std::string folder = testFolder();
     ProbeRun run = runProbe(folder, {"clock", "--headless"});

@@ -10,11 +10,26 @@
 #include <fstream>
 #include <iterator>
 
+namespace {
+
+// The scratch folders go when the test program ends.
+struct ScratchFolders {
+    std::vector<std::filesystem::path> made;
+    ~ScratchFolders() {
+        std::error_code ignored;
+        for (const auto& folder : made) std::filesystem::remove_all(folder, ignored);
+    }
+};
+ScratchFolders scratch;
+
+}  // namespace
+
 std::string scratchFolder(const std::string& name) {
     std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                    ("dorvanto-layer-" + std::to_string(getpid()) + "-" + name);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
+    scratch.made.push_back(folder);
     return folder.string();
 }
 
