@@ -15,7 +15,7 @@ std::vector<std::string> builtModules() {
   std::vector<std::string> names;
   std::istringstream in(DORVANTO_MUSIC_MODULES);
   std::string name;
-  while (std::getline(in, name, ';'))
+  while (std::getline(in, name, ','))
     if (!name.empty()) names.push_back(name);
   return names;
 }
