@@ -148,3 +148,13 @@ TEST(Title, StoryKeyReturnsToTheTitle) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_GE(quotationIn(run.out), 0);
 }
+
+TEST(Title, KeyDuringTheStoryFadeEndsItAndIsDiscarded) {
+    TempFolder folder;
+    writeShellData(folder);
+    // "3" arrives while the story screen fades; had it reached the title, the hiscore screen would have taken
+    // the "4" and the run would end by its deadline.
+    const RunResult run = runGame(folder, "1000 tap 2\n1250 tap 3\n8000 tap 4\n", Until);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_GE(quotationIn(run.out), 0);
+}
