@@ -57,8 +57,11 @@ void mixerRender(int16_t* frames, int frameCount, void*) {
             }
             mixer.lastLeft = left;
             mixer.lastRight = right;
-        } else if (mixer.current) {
-            // The song ended (it should loop forever): whatever follows fades from its last frame.
+        } else if (mixer.lastLeft || mixer.lastRight) {
+            // The song ended early (it should loop forever): its last frame fades like a stop.
+            mixer.tailLeft = mixer.lastLeft + tailValue(mixer.tailLeft);
+            mixer.tailRight = mixer.lastRight + tailValue(mixer.tailRight);
+            mixer.tailPosition = 0;
             mixer.lastLeft = mixer.lastRight = 0;
         }
         if (mixer.tailPosition < mixer.tailLength) {
