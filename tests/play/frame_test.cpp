@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "layer/platform.h"
 #include "play/frame.h"
 #include "play/play.h"
 #include "play/screen_wipe.h"
@@ -189,6 +190,21 @@ TEST(ScreenWipe, EachStepMovesTheRowsAboveItsLimitUpOneRow) {
         for (int x = 0; x < 320; ++x) Screen[y * 320 + x] = static_cast<uint8_t>(y + 1);
     screenWipe();
     for (int i = 0; i < ScreenBytes; ++i) ASSERT_EQ(Screen[i], 0) << i;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Frames, EachFrameWaitsTheSpeedPlusOneMillisecondsOfTheClock) {
+    // Headless with no frame cost: the platform clock moves by the frame's own wait only.
+    for (int8_t speed : {1, 99}) {
+        gameSettings.speed = speed;
+        place(0, 100, 96);
+        const uint32_t before = platformMillis();
+        runFrame();
+        EXPECT_EQ(platformMillis() - before, static_cast<uint32_t>(speed + 1));
+    }
 }
 
 }  // namespace
