@@ -29,7 +29,7 @@ const char* optionsHelpText() {
            "  --square-pixels      show pixels square instead of 4:3\n"
            "  --fullscreen         start in full screen (Alt+Enter toggles)\n"
            "  --seed N             seed the random generator with N instead of the clock\n"
-           "  --keys FILE          key script (headless): TIME down|up|tap KEY, TIME type TEXT\n"
+           "  --keys FILE          key script: TIME down|up|tap KEY, or TIME type TEXT\n"
            "  --shot MS:FILE.png   screenshot at the first wait at or after MS (repeatable)\n"
            "  --until MS           end the run at that time with exit status 3\n"
            "  --trace FILE         write one line per frame of play to FILE\n"

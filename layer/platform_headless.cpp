@@ -15,6 +15,7 @@ int mixRate = 0;
 int mixChunk = 0;
 uint64_t framesMixed = 0;
 bool writingWav = false;
+bool wavEverOpened = false;
 std::vector<int16_t> mixBuffer;
 
 uint64_t framesAt(uint32_t ms) { return static_cast<uint64_t>(ms) * static_cast<uint64_t>(mixRate) / 1000u; }
@@ -49,6 +50,7 @@ bool audioOpen(int rate, int bufferFrames, AudioMixFunction mix, void* user) {
     if (path) {
         if (!wavOpen(path, rate)) return false;
         writingWav = true;
+        wavEverOpened = true;
     }
     // Without a file the device "plays" into nothing: the mixer is never called.
     mixer = mix;
@@ -66,6 +68,13 @@ void audioClose() {
     wavClose();
 }
 
+void shutdown() {
+    audioClose();
+    // A run that never opened the audio device still leaves a valid (silent) WAV file.
+    const char* path = platformAudioOutPath();
+    if (path && !wavEverOpened && wavOpen(path, 44100)) wavClose();
+}
+
 }  // namespace
 
 const PlatformBackend HeadlessBackend = {
@@ -81,5 +90,5 @@ const PlatformBackend HeadlessBackend = {
     .audioClose = audioClose,
     .audioLock = nothing,
     .audioUnlock = nothing,
-    .shutdown = audioClose,
+    .shutdown = shutdown,
 };

@@ -59,6 +59,14 @@ int main(int argc, char** argv) {
         consolePrintf("%c%c\r\n", 132, 148);
         platformExit(0);
     }
+    if (!strcmp(scenario, "leftcolour")) {
+        // Ends with a colour still set, and moves the cursor.
+        gotoXY(5, 3);
+        textColour(12);
+        textBackground(1);
+        consolePut("x");
+        platformExit(0);
+    }
     if (!strcmp(scenario, "hooks")) {
         platformAtExit(firstHook);
         platformAtExit(secondHook);

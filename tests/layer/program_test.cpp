@@ -66,6 +66,19 @@ TEST(LayerProgram, ColoursBecomeAnsiOnlyWhenTheyChange) {
     EXPECT_EQ(run.out, "\x1b[93;40mA\x1b[0mB\r\n\xc3\xa4\xc3\xb6\r\n");
 }
 
+TEST(LayerProgram, TerminalGetsItsColoursBackOnlyWhenItIsATerminal) {
+    const std::string folder = testFolder();
+    // Into a file: the colour and the text, no cursor movement and no reset.
+    const ProbeRun run = runProbe(folder, {"leftcolour", "--headless"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "\x1b[91;44mx");
+    // On a terminal: the cursor goes where asked and the colours are reset at the end.
+    int status = -1;
+    const std::string shown = runProbeOnTerminal(folder, {"leftcolour", "--headless"}, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(shown, "\x1b[3;5H\x1b[91;44mx\x1b[0m");
+}
+
 TEST(LayerProgram, ExitHooksRunNewestFirstAndOnceEvenWhenOneExits) {
     const std::string folder = testFolder();
     const ProbeRun run = runProbe(folder, {"hooks", "--headless"});
@@ -238,6 +251,16 @@ TEST(LayerProgram, HeadlessAudioWithoutAFileOpensAndStaysSilent) {
     const std::string folder = testFolder();
     const ProbeRun run = runProbe(folder, {"audio", "--headless", "--until", "100"});
     EXPECT_EQ(run.status, 3);
+}
+
+TEST(LayerProgram, AudioFileOfARunWithoutMusicIsAnEmptyWav) {
+    const std::string folder = testFolder();
+    const ProbeRun run = runProbe(folder, {"text", "--headless", "--audio-out", "none.wav"});
+    EXPECT_EQ(run.status, 0);
+    const std::vector<uint8_t> wav = readFile(folder + "/none.wav");
+    ASSERT_EQ(wav.size(), 44u);
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    EXPECT_EQ(wav[40] | wav[41] | wav[42] | wav[43], 0);
 }
 
 }  // namespace

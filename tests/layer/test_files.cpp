@@ -1,6 +1,7 @@
 #include "test_files.h"
 
 #include <png.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -113,6 +114,36 @@ ProbeRun runProbe(const std::string& folder, const std::vector<std::string>& arg
     run.out.assign(out.begin(), out.end());
     run.err.assign(err.begin(), err.end());
     return run;
+}
+
+std::string runProbeOnTerminal(const std::string& folder, const std::vector<std::string>& arguments, int& status) {
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0) _exit(120);
+        std::vector<char*> args;
+        args.push_back(const_cast<char*>(LAYER_PROBE));
+        for (const std::string& a : arguments) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(LAYER_PROBE, args.data());
+        _exit(122);
+    }
+    std::string out;
+    if (pid > 0) {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) break;  // EIO once the program has gone and closed its side
+            out.append(buffer, static_cast<size_t>(n));
+        }
+        close(master);
+        int raw = 0;
+        waitpid(pid, &raw, 0);
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    } else {
+        status = -1;
+    }
+    return out;
 }
 
 namespace {

@@ -26,6 +26,9 @@ struct ProbeRun {
 ProbeRun runProbe(const std::string& folder, const std::vector<std::string>& arguments,
                   const std::vector<std::string>& environment = {});
 
+// The same with stdout and stderr on a pseudo-terminal: everything the program wrote to it.
+std::string runProbeOnTerminal(const std::string& folder, const std::vector<std::string>& arguments, int& status);
+
 struct PngPicture {
     bool ok = false;
     int width = 0, height = 0;
