@@ -43,8 +43,9 @@ TEST_P(BuiltModule, IsAFinishedSongTheGameCanPlay) {
   EXPECT_GE(seconds, 60.0);
   EXPECT_LE(seconds, 180.0);
 
-  // Rendered as the game plays it: 44100 Hz stereo at the library's default gain.
-  openmpt_module_set_repeat_count(m.get(), 0);
+  // Rendered as the game plays it: 44100 Hz stereo at the library's default gain, and on
+  // through the jump back to the loop point.
+  openmpt_module_set_repeat_count(m.get(), 1);
   std::vector<float> buf(2 * 4410);
   double peak = 0, sum = 0;
   size_t frames = 0, quietTenths = 0, tenths = 0;

@@ -133,3 +133,26 @@ TEST(ModuleWriters, RefusesWhatAFormatCannotHold) {
 }
 
 }  // namespace
+
+namespace {
+
+// ProTracker names its channel count at offset 1080; the game and the library must both read it.
+TEST(ModuleWriters, ModSignatureNamesTheChannelCount) {
+  struct Case { int channels; const char* tag; };
+  for (Case c : {Case{4, "M.K."}, Case{6, "6CHN"}, Case{8, "8CHN"}, Case{10, "10CH"}}) {
+    std::string src;
+    for (int i = 0; i < c.channels; ++i) src += "channel c" + std::to_string(i) + "\n";
+    src += "instrument t sine\nsection s\n  c0 notes t step=16 : c4 e4 g4 c5\n";
+    src += "  c" + std::to_string(c.channels - 1) + " notes t step=32 : g4 c5\norder s\n";
+    auto bytes = compose(src, ".mod");
+    ASSERT_GE(bytes.size(), 1084u);
+    EXPECT_EQ(std::string(bytes.begin() + 1080, bytes.begin() + 1084), c.tag);
+    EXPECT_TRUE(passesHeaderTest(bytes, "mod")) << c.tag;
+    Module m = load(bytes);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(openmpt_module_get_num_channels(m.get()), c.channels);
+    EXPECT_EQ(openmpt_module_get_pattern_row_channel_command(m.get(), 0, 32, c.channels - 1, OPENMPT_MODULE_COMMAND_INSTRUMENT), 1);
+  }
+}
+
+}  // namespace

@@ -4,12 +4,15 @@
 
 #include <libopenmpt/libopenmpt.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "layer/sound_kit.h"
 #include "tools/music/module_writers.h"
 #include "tools/music/song_parser.h"
 
@@ -74,17 +77,12 @@ inline double toneFrequency(const std::vector<float>& v, size_t from, size_t to,
   return count > 0 ? double(count) * rate / double(last - first) : 0.0;
 }
 
-// The game's own test of which player a module belongs to.
+// The game's own header test picks the player for the module's format, asking S3M, MOD, MTM in turn.
 inline bool passesHeaderTest(const std::vector<uint8_t>& b, const std::string& type) {
-  auto at = [&](size_t off, const char* tag) {
-    std::string t(tag);
-    return b.size() >= off + t.size() && std::string(b.begin() + long(off), b.begin() + long(off + t.size())) == t;
-  };
-  if (type == "s3m") return at(44, "SCRM");
-  if (type == "mod") return at(1080, "M.K.") || at(1080, "M!K!") || at(1080, "FLT4") || at(1080, "OCTA") ||
-                            (b.size() >= 1084 && (at(1081, "CHN") || at(1082, "CH") || at(1080, "TDZ")));
-  if (type == "mtm") return at(0, "MTM");
-  return false;
+  const ModulePlayer* player = findModulePlayer(b.data(), std::min(b.size(), ModuleHeaderBytes));
+  std::string name = player ? player->name : "";
+  for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return name == type;
 }
 
 }  // namespace music_test
