@@ -6,17 +6,18 @@
 #include "layer/palette.h"
 #include "layer/video.h"
 
-namespace {
 // The font knows only 32..126, so the story is written without its dots.
-const char* const StoryLines[6] = {
-    "Kerran kun talon asukkaat lahtivat lomalle, iso koira otti koko talon haltuun.",
-    "Se kutsui apuun kaikki nurkkien otokat: muurahaiset, hamahakit ja villakoirat.",
-    "Talon toivona on Dorvanto-joukkio, kolme pienta mutta sisukasta sotilasta.",
+const char* const StoryLines[StoryLineCount] = {
+    "Kun isanta ja emanta olivat lomilla, iso koira otti talon itselleen. Ai ai ai!",
+    "Se kutsui apuun talon otokat: hiiret, hamahakit, torakat ja villakoirat. Iiik!",
+    "Talon toivona on Dorvanto-joukkio: kolme pienta mutta sisukasta sotilasta.",
     "Keittiosta kellariin, huone kerrallaan, joukkio etenee kohti koiran luo.",
     "Kranaatteja riittaa, hyppyja riittaa, mutta elamia ei ole loputtomasti. Varo!",
     "Onnea matkaan, sankarit! Koira jo odottaa.",
 };
-const int16_t StoryX[6] = {8, 0, 0, 0, 0, 0};
+const int16_t StoryLineX[StoryLineCount] = {8, 0, 0, 0, 0, 0};
+
+namespace {
 
 struct TableCell {
     int colour;
@@ -51,7 +52,7 @@ void showStoryScreen() {
     consolePut("Stoori:");
     fontColour = 22;
     fontColourStep = 1;
-    for (int i = 0; i < 6; ++i) drawText(StoryX[i], static_cast<int16_t>(16 + 8 * i), StoryLines[i]);
+    for (int i = 0; i < StoryLineCount; ++i) drawText(StoryLineX[i], static_cast<int16_t>(16 + 8 * i), StoryLines[i]);
     fontColour = 24;
     drawText(120, 80, "--NAPPAIMET--");
     gotoXY(1, 12);
