@@ -129,10 +129,13 @@ TEST(HiscoreFile, FailedWriteLeavesTheOldFile) {
     for (const char* obstacle : {"folder", "full disk"}) {
         InFolder here;
         writeBytes("dorvanto.dat", old);
-        if (std::string(obstacle) == "folder")
+        if (std::string(obstacle) == "folder") {
             std::filesystem::create_directory("dorvanto.tmp");
-        else
+        } else {
+            // The full-disk device; without it a link would point nowhere and the write would make a file.
+            if (!std::filesystem::is_character_file("/dev/full")) continue;
             std::filesystem::create_symlink("/dev/full", "dorvanto.tmp");
+        }
         setHiscoreDefaults(hiscoreTable);
         EXPECT_FALSE(writeHiscoreFile()) << obstacle;
         EXPECT_EQ(readBytes("dorvanto.dat"), old) << obstacle;
