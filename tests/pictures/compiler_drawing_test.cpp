@@ -187,6 +187,14 @@ TEST(PictureDrawing, RepeatLetAndMirror) {
     EXPECT_EQ(count(nested, 150), 6);
     EXPECT_EQ(at(nested, 210, 70), 150);
 
+    const CompiledPicture moved = compiled("at 50 60\nrect wall 0 0 2 2\nrepeat 2 10 0\npixel wall 0 5\nend\nend\npixel wall 0 0\n");
+    EXPECT_EQ(at(moved, 50, 60), 150);
+    EXPECT_EQ(at(moved, 51, 61), 150);
+    EXPECT_EQ(at(moved, 50, 65), 150);
+    EXPECT_EQ(at(moved, 60, 65), 150);
+    EXPECT_EQ(at(moved, 0, 0), 150);  // the move ends with its block
+    EXPECT_EQ(count(moved, 150), 7);
+
     const CompiledPicture m = compiled("rect wall 0 50 40 10\nlayer solid\nline floor 50 110 100 180\nmirror left\n");
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 160; ++x)

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "tools/pictures/fixed_colours.h"
 #include "tools/pictures/paints.h"
@@ -621,21 +622,29 @@ struct Compiler {
         for (size_t i = from; i < to; ++i) {
             current = &lines[i];
             const std::string& w = current->words[0];
-            if (w == "repeat") {
+            if (w == "repeat" || w == "at") {
                 size_t depth = 1, j = i + 1;
                 for (; j < to; ++j) {
                     const std::string& k = lines[j].words[0];
-                    if (k == "repeat") ++depth;
+                    if (k == "repeat" || k == "at") ++depth;
                     if (k == "end" && --depth == 0) break;
                 }
                 int count = 0, dx = 0, dy = 0;
+                std::pair<int, int> base{0, 0};
                 try {
-                    if (j >= to) throw Refusal{"'repeat' has no matching 'end'"};
-                    expectWords(4, 4, "repeat COUNT DX DY ... end");
-                    count = numberAt(1);
-                    dx = numberAt(2);
-                    dy = numberAt(3);
-                    if (count < 0 || count > 400) throw Refusal{"a repeat count is 0..400"};
+                    if (j >= to) throw Refusal{"'" + w + "' has no matching 'end'"};
+                    if (w == "at") {
+                        // at X Y ... end: the statements between, moved by X, Y.
+                        expectWords(3, 3, "at X Y ... end");
+                        count = 1;
+                        base = {numberAt(1), numberAt(2)};
+                    } else {
+                        expectWords(4, 4, "repeat COUNT DX DY ... end");
+                        count = numberAt(1);
+                        dx = numberAt(2);
+                        dy = numberAt(3);
+                        if (count < 0 || count > 400) throw Refusal{"a repeat count is 0..400"};
+                    }
                 } catch (const Refusal& r) {
                     out.errors.push_back(where(*current) + ": " + r.message);
                     if (j >= to) return;
@@ -644,8 +653,8 @@ struct Compiler {
                 }
                 const int savedX = offsetX, savedY = offsetY;
                 for (int k = 0; k < count; ++k) {
-                    offsetX = savedX + k * dx;
-                    offsetY = savedY + k * dy;
+                    offsetX = savedX + base.first + k * dx;
+                    offsetY = savedY + base.second + k * dy;
                     run(i + 1, j);
                     if (out.errors.size() > 50) break;
                 }
@@ -680,7 +689,7 @@ struct Compiler {
         if (w == "enemy") return enemyStatement();
         if (w == "text") return textStatement();
         if (w == "mirror") return mirrorStatement();
-        if (w == "end") throw Refusal{"'end' without 'repeat'"};
+        if (w == "end") throw Refusal{"'end' without 'repeat' or 'at'"};
         throw Refusal{"unknown statement '" + w + "'"};
     }
 };

@@ -19,11 +19,19 @@ std::string markerName(int colour) {
 }
 
 // The most pixels of the mask that one 3x4 box can hold, and whether some box is full.
-void bestBox(const std::vector<uint8_t>& mask, int& most, bool& full) {
+// Only boxes near the zone's own pixels can hold any, so the search keeps to their bounds.
+void bestBox(const std::vector<uint8_t>& mask, const std::vector<int>& offsets, int& most, bool& full) {
     most = 0;
     full = false;
-    for (int y = 0; y + 4 <= PictureHeight; ++y)
-        for (int x = 0; x + 3 <= PictureWidth; ++x) {
+    int minX = PictureWidth, minY = PictureHeight, maxX = -1, maxY = -1;
+    for (int o : offsets) {
+        minX = std::min(minX, o % PictureWidth);
+        maxX = std::max(maxX, o % PictureWidth);
+        minY = std::min(minY, o / PictureWidth);
+        maxY = std::max(maxY, o / PictureWidth);
+    }
+    for (int y = std::max(0, minY - 3); y <= maxY && y + 4 <= PictureHeight; ++y)
+        for (int x = std::max(0, minX - 2); x <= maxX && x + 3 <= PictureWidth; ++x) {
             int n = 0;
             for (int r = 0; r < 4; ++r)
                 for (int c = 0; c < 3; ++c) n += mask[(y + r) * PictureWidth + x + c];
@@ -49,9 +57,10 @@ void checkZone(CompiledPicture& p, const ZoneRecord& z) {
         p.errors.push_back(z.where + ": " + name + " has no pixel left: it lies in rows 0..8 or later drawing covers it");
         return;
     }
+    if (z.kind->pixelsNeeded <= 1 && !z.kind->needsWholeBox) return;
     int most;
     bool full;
-    bestBox(mask, most, full);
+    bestBox(mask, z.offsets, most, full);
     if (z.kind->needsWholeBox && !full)
         p.errors.push_back(z.where + ": " + name + " must hold a whole 3x4 block so that a commando surely touches " +
                            std::to_string(z.kind->pixelsNeeded) + " of its pixels");
