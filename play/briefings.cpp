@@ -13,7 +13,7 @@ const StoryLevel LevelTable[StoryLevelCount] = {
     {"level5.pcx", "kuivoo.s3m",
      "       - KENTT\x8E 5: K\x8EYT\x8EV\x8E -\r\nK\x84yt\x84v\x84ll\x84 on kuumaa: punainen\r\npolttaa, kaksi pikseli\x84 riitt\x84\x84.\r\nPystypartio kulkee yl\x94s ja alas\r\neik\x84 ole koskaan my\x94h\x84ss\x84.\r\n"},
     {"level6.pcx", "tanssiva.s3m",
-     "      - KENTT\x8E 6: LASTENHUONE -\r\nLastenhuoneessa leikit ovat loppu.\r\nVaalea ilma kantaa, kun painovoima\r\npit\x84\x84 kahvitaukoa.\r\n"},
+     "      - KENTT\x8E 6: LASTENHUONE -\r\nLastenhuoneessa leikit ovat loppuneet.\r\nVaalea ilma kantaa, kun painovoima\r\npit\x84\x84 kahvitaukoa.\r\n"},
     {"level7.pcx", "dorvanto.s3m",
      "      - KENTT\x8E 7: KYLPYHUONE -\r\nKylpyhuone! Komentajat eiv\x84t osaa\r\nuida. Paitsi ett\x84 osaavat.\r\nSaippuaa ei sy\x94" "d\x84.\r\n"},
     {"level8.pcx", "kuivoo.s3m",
