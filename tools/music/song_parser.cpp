@@ -20,6 +20,7 @@ struct Chord {
 
 struct Progression {
   std::vector<Chord> rows;  // one chord per row
+  int line = 0;             // the last line that added to it
 };
 
 std::vector<std::string> splitWords(const std::string& s) {
@@ -309,6 +310,7 @@ class Parser {
       else fail("unknown chords setting \"" + key + "\"");
     }
     Progression& p = progressions_[head[1]];
+    p.line = line_;
     for (const auto& t : tokens) {
       if (t == "|") {
         if (p.rows.size() % size_t(bar_)) fail("bar line inside a bar");
@@ -399,6 +401,14 @@ class Parser {
   }
 
   void finish() {
+    // A progression that neither fits a section evenly nor spans whole sections drifts
+    // against the bars of every section that uses it.
+    for (const auto& [name, p] : progressions_) {
+      int rows = int(p.rows.size());
+      if (kRows % rows && rows % kRows)
+        throw SongError(p.line, "chords \"" + name + "\" last " + std::to_string(rows) +
+                                    " rows; a progression must divide 64 or span whole sections");
+    }
     if (song_.channels.empty()) fail("a song needs channels");
     if (song_.order.empty()) fail("a song needs an order line");
     if (song_.order.size() > 127) fail("at most 127 orders");
