@@ -12,6 +12,7 @@
 #include "layer/palette.h"
 #include "layer/pcx.h"
 #include "layer/platform.h"
+#include "layer/sound.h"
 #include "layer/video.h"
 #include "play/game_state.h"
 #include "shell/end_screens.h"
@@ -91,28 +92,59 @@ void statisticsScenario() {
     dumpScreen();
 }
 
-// The same picture with texts printed where the test says: "column row text;..." in colour 5.
+// A picture (PROBE_PICTURE) with texts printed where the test says: "column|row|colour|text;...", where "~"
+// stands for a zero byte, printed as the screens print a name's padding.
 void referenceScenario() {
     clearScreen(0);
     blackPalette();
-    loadPcx("gamestat.pcx");
-    textColour(5);
+    loadPcx(environment("PROBE_PICTURE").c_str());
     std::istringstream items(environment("PROBE_TEXT"));
     std::string item;
     while (std::getline(items, item, ';')) {
         std::istringstream fields(item);
-        int column = 0, row = 0;
-        std::string text;
-        fields >> column >> row >> text;
-        gotoXY(column, row);
-        consolePut(text.c_str());
+        std::string column, row, colour, text;
+        std::getline(fields, column, '|');
+        std::getline(fields, row, '|');
+        std::getline(fields, colour, '|');
+        std::getline(fields, text);
+        gotoXY(atoi(column.c_str()), atoi(row.c_str()));
+        textColour(atoi(colour.c_str()));
+        for (char c : text) consolePrintf("%c", c == '~' ? 0 : c);
     }
+    dumpScreen();
+}
+
+// The hiscore screen over the default table with the scores given.
+void hiscoreViewScenario() {
+    setHiscoreDefaults(hiscoreTable);
+    std::istringstream scores(environment("PROBE_SCORES"));
+    for (HiscoreEntry& row : hiscoreTable.rows) {
+        long score = 0;
+        if (scores >> score) row.score = static_cast<uint16_t>(score);
+    }
+    showHiscoreTable();
+    dumpScreen();
+}
+
+// The name screen of one player: the first row is taken, the name typed, then the screen is kept.
+void nameScreenScenario() {
+    setHiscoreDefaults(hiscoreTable);
+    gameSettings.gameMode = Team;
+    gameSettings.playerCount = 3;
+    const int player = atoi(environment("PROBE_PLAYER").c_str());
+    players[player].score = static_cast<int16_t>(atoi(environment("PROBE_SCORE").c_str()));
+    enterHiscores();
     dumpScreen();
 }
 }  // namespace
 
 int main(int argc, char** argv) {
     platformStart(argc, argv);
+    // Sound as the game starts it, for the screens with music.
+    soundSetDefaults();
+    soundLoadConfig("midas.cfg");
+    soundInit();
+    soundOpenChannels(12);
     if (!allocateBuffers()) return 1;
     setGraphicsMode();
     const std::string scenario = environment("PROBE_SCENARIO");
@@ -124,5 +156,9 @@ int main(int argc, char** argv) {
         statisticsScenario();
     else if (scenario == "reference")
         referenceScenario();
+    else if (scenario == "hiscoreview")
+        hiscoreViewScenario();
+    else if (scenario == "namescreen")
+        nameScreenScenario();
     platformExit(0);
 }

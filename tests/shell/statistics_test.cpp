@@ -1,5 +1,6 @@
 // The statistics screen: each counter in its format at its cell, one column per player who took part.
 #include <gtest/gtest.h>
+#include <sstream>
 
 #include "tests/shell/shell_fixtures.h"
 
@@ -24,7 +25,17 @@ std::vector<uint8_t> referenceScreen(const std::string& texts) {
     std::vector<uint8_t> pixels(64000);
     for (int at = 0; at < 64000; ++at) pixels[at] = static_cast<uint8_t>(at % 7 == 0 ? 9 : 0);
     writePcx(folder.file("gamestat.pcx"), pixels, standardPalette());
-    const RunResult run = runProbe(folder, "PROBE_SCENARIO=reference PROBE_TEXT='" + texts + "'", "", "--until 60000");
+    // The same cells in colour 5, as the statistics print them.
+    std::string items, item;
+    std::istringstream list(texts);
+    while (std::getline(list, item, ';')) {
+        std::istringstream fields(item);
+        std::string column, row, text;
+        fields >> column >> row >> text;
+        items += column + "|" + row + "|5|" + text + ";";
+    }
+    const RunResult run = runProbe(
+        folder, "PROBE_SCENARIO=reference PROBE_PICTURE=gamestat.pcx PROBE_TEXT='" + items + "'", "", "--until 60000");
     EXPECT_EQ(run.status, 0) << run.err;
     return readBytes(folder.file("screen.bin"));
 }
