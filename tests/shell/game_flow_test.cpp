@@ -193,3 +193,17 @@ TEST(GameFlow, PlayerWhoIsOutComesBackWithOneLifeInTheNextLevel) {
     const std::string next = secondPlayer("\"level\":1,\"outcome\":\"LevelComplete\"");
     EXPECT_NE(next.find("\"lives\":1,\"alive\":1"), std::string::npos) << next;
 }
+
+TEST(GameFlow, StoppedDuringTheTableTheNewEntryIsStillSaved) {
+    TempFolder folder;
+    writeShellData(folder);
+    writeFallingRoom(folder.file("level1.pcx"), false);
+    // As the lost game above, but the run is stopped while the table waits for its key: the way out writes
+    // the changed table, which the table screen would only have written when closed.
+    const std::string keys = "1000 tap 1\n4000 tap space\n100000 tap space\n105000 type Sinnikas\n+1000 tap enter\n";
+    const RunResult run = runGame(folder, keys, "--until 115000 --seed 3");
+    EXPECT_EQ(run.status, 3);
+    const HiscoreTable table = tableIn(folder);
+    EXPECT_EQ(table.rows[1].score, 93);
+    EXPECT_EQ(std::string(table.rows[1].name, 10), "Sinnikas  ");
+}

@@ -6,6 +6,7 @@
 #include "layer/palette.h"
 #include "layer/random.h"
 #include "layer/video.h"
+#include "shell/story_screen.h"
 #include "shell/title_texture.h"
 
 namespace {
@@ -137,4 +138,17 @@ TEST(TitleTexture, CheckerboardKeepsThePictureInFront) {
     EXPECT_EQ(Screen[134 * 320 + 2], source(2, 134));
     EXPECT_EQ(Screen[136 * 320 + 2], 0) << "only the top 136 rows";
     EXPECT_EQ(Screen[150 * 320 + 10], 0);
+}
+
+TEST(StoryScreen, OverlayFillsOnlyBlackPixels) {
+    prepareBuffers();
+    for (int at = 0; at < 64000; ++at) {
+        BackBuffer[at] = static_cast<uint8_t>(100 + at % 64);
+        Screen[at] = static_cast<uint8_t>(at % 3 == 0 ? 0 : at % 3 == 1 ? 13 : 200);
+    }
+    overlayBackBuffer();
+    for (int at = 0; at < 64000; ++at) {
+        const uint8_t expected = at % 3 == 0 ? BackBuffer[at] : at % 3 == 1 ? 13 : 200;
+        ASSERT_EQ(Screen[at], expected) << "pixel " << at % 320 << "," << at / 320;
+    }
 }
