@@ -27,6 +27,7 @@ void showHiscoreTable() {
         for (int c = 0; c < HiscoreNameLength; ++c) consolePrintf("%c", row.name[c]);
     }
     fadeIn(5);
+    // Polled without a pause; each look is a pump point of the platform, so the window stays alive.
     while (!keyAvailable()) {
     }
     discardKeys();
