@@ -156,3 +156,46 @@ TEST(ModuleWriters, ModSignatureNamesTheChannelCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// Vibrato rate of a rendered tone: the zero-crossing periods swing around their mean once a cycle.
+double vibratoRate(const std::vector<float>& v, size_t from, size_t to, int rate) {
+  std::vector<double> crossings;
+  for (size_t i = from + 1; i < to && i < v.size(); ++i)
+    if (v[i - 1] < 0 && v[i] >= 0) crossings.push_back(double(i) - v[i] / (v[i] - v[i - 1]));
+  std::vector<double> periods;
+  for (size_t i = 1; i < crossings.size(); ++i) periods.push_back(crossings[i] - crossings[i - 1]);
+  double mean = 0;
+  for (double p : periods) mean += p;
+  mean /= double(periods.size());
+  // Smoothed over a few periods, and with some hysteresis, so the sampling grid adds no swings.
+  std::vector<double> smooth;
+  for (size_t i = 4; i < periods.size(); ++i)
+    smooth.push_back((periods[i] + periods[i - 1] + periods[i - 2] + periods[i - 3] + periods[i - 4]) / 5 - mean);
+  double swing = 0;
+  for (double d : smooth) swing = std::max(swing, std::fabs(d));
+  int swings = 0, side = 0;
+  for (double d : smooth) {
+    int now = d > 0.3 * swing ? 1 : d < -0.3 * swing ? -1 : 0;
+    if (now != 0 && now != side) {
+      if (side != 0) ++swings;
+      side = now;
+    }
+  }
+  return swings / 2.0 / (double(to - from) / rate);
+}
+
+// A lead written high up must not warble faster than its recipe asks.
+TEST_P(EachFormat, VibratoKeepsItsRateWhereverTheInstrumentPlays) {
+  for (const char* note : {"c4", "c6"}) {
+    std::string src = std::string("channel a\ninstrument v sine vib=0.5 vibrate=5 vibdelay=0 attack=0.001 decay=0.01 sustain=1\n") +
+                      "section s\n  a notes v step=64 : " + note + "\norder s\n";
+    Module m = load(compose(src, GetParam().extension));
+    ASSERT_TRUE(m);
+    auto audio = renderMono(m.get(), 48000);
+    EXPECT_NEAR(vibratoRate(audio, 24000, 264000, 48000), 5.0, 0.6) << note;
+  }
+}
+
+}  // namespace

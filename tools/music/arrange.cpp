@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -40,18 +41,36 @@ Arrangement arrange(const Song& song) {
 
 int fitTranspose(const Song& song, const Arrangement& arr, int instrument, int lo, int hi) {
   int low = INT_MAX, high = INT_MIN;
+  double sum = 0;
+  long count = 0;
   for (const Pattern& p : arr.patterns)
     for (const Cell& c : p.cells)
       if (c.instrument == instrument && c.note >= 0) {
         low = std::min(low, c.note);
         high = std::max(high, c.note);
+        sum += c.note;
+        ++count;
       }
-  if (low == INT_MAX) return 0;
-  for (int shift : {0, 12, -12, 24, -24, 36, -36, 48, -48}) {
-    if (low - shift >= lo && high - shift <= hi) return shift;
+  if (count == 0) return 0;
+  // The sample's own pitch goes where the instrument plays most, so its vibrato, chorus and
+  // decay keep their speed instead of running four times too fast two octaves up.
+  const double mean = sum / double(count);
+  int best = 0;
+  double bestDistance = 1e9;
+  bool found = false;
+  for (int shift = -60; shift <= 60; shift += 12) {
+    if (low - shift < lo || high - shift > hi) continue;
+    double distance = std::fabs(mean - shift - kMiddleC);
+    if (!found || distance < bestDistance - 1e-9) {
+      best = shift;
+      bestDistance = distance;
+      found = true;
+    }
   }
-  throw std::runtime_error("instrument \"" + song.instruments[size_t(instrument - 1)].name +
-                           "\" spans more notes than this format can write");
+  if (!found)
+    throw std::runtime_error("instrument \"" + song.instruments[size_t(instrument - 1)].name +
+                             "\" spans more notes than this format can write");
+  return best;
 }
 
 }  // namespace music

@@ -8,7 +8,7 @@
 namespace music {
 namespace {
 
-std::vector<uint8_t> packPattern(const Pattern& p, const Song& song) {
+std::vector<uint8_t> packPattern(const Pattern& p, const Song& song, const std::vector<int>& shift) {
   const int channels = int(song.channels.size());
   ByteOut out;
   out.u16le(0);  // length, filled in below
@@ -25,7 +25,8 @@ std::vector<uint8_t> packPattern(const Pattern& p, const Song& song) {
           out.u8(0xFE);
           out.u8(0);
         } else {
-          out.u8(unsigned((c.note / 12) << 4 | (c.note % 12)));
+          int n = c.note - shift[size_t(c.instrument - 1)];
+          out.u8(unsigned((n / 12) << 4 | (n % 12)));
           out.u8(unsigned(c.instrument));
         }
       }
@@ -90,9 +91,11 @@ std::vector<uint8_t> writeS3m(const Song& song) {
 
   std::vector<Sample> samples;
   std::vector<size_t> headerAt;
+  std::vector<int> shift;
   for (size_t i = 0; i < insNum; ++i) {
     const Instrument& ins = song.instruments[i];
-    samples.push_back(synthesize(ins, kS3mRate, kMiddleC, false));
+    shift.push_back(fitTranspose(song, arr, int(i) + 1, 0, 9 * 12 + 11));
+    samples.push_back(synthesize(ins, kS3mRate, kMiddleC + shift.back(), false));
     if (samples.back().data.size() > 64000) throw std::runtime_error("instrument \"" + ins.name + "\" is too long");
     headerAt.push_back(out.size());
     out.putU16le(insPointers + 2 * i, unsigned(out.size() / 16));
@@ -116,7 +119,7 @@ std::vector<uint8_t> writeS3m(const Song& song) {
   for (size_t p = 0; p < arr.patterns.size(); ++p) {
     out.padTo(16);
     out.putU16le(insPointers + 2 * (insNum + p), unsigned(out.size() / 16));
-    for (uint8_t b : packPattern(arr.patterns[p], song)) out.u8(b);
+    for (uint8_t b : packPattern(arr.patterns[p], song, shift)) out.u8(b);
   }
   if (out.size() >= 0xFFFF0) throw std::runtime_error("the patterns do not fit the first megabyte");
   for (size_t i = 0; i < insNum; ++i) {

@@ -71,13 +71,16 @@ Sample periodicTone(const Instrument& ins, double rate, double f0, bool evenLoop
   long bestK = k0;
   size_t bestL = 0;
   double bestErr = 1e9;
-  for (long k = std::max(1L, k0 - 12); k <= k0 + 12; ++k) {
+  // A few cycles either way of the target buy an exact pitch; ties go to the target, which
+  // keeps the vibrato and the chorus at the speed the recipe asks for.
+  for (long k = std::max(1L, k0 - 4); k <= k0 + 4; ++k) {
     double exact = double(k) * rate / f0;
     size_t l = size_t(std::lround(exact));
     if (evenLoop && (l & 1)) l = (exact > double(l)) ? l + 1 : l - 1;
     if (l < 2) continue;
     double err = std::fabs(double(k) * rate / double(l) - f0) / f0;
-    if (err < bestErr) { bestErr = err; bestK = k; bestL = l; }
+    bool closer = std::labs(k - k0) < std::labs(bestK - k0);
+    if (err < bestErr - 1e-12 || (err < bestErr + 1e-12 && closer)) { bestErr = err; bestK = k; bestL = l; }
   }
   const size_t loopLen = bestL;
   const double pre = std::max(ins.attack + ins.decay, vibrato ? ins.vibratoDelay : 0.0);
