@@ -153,6 +153,14 @@ void writeSilentSoundConfig(const std::string& fileName) {
     writeBytes(fileName, std::vector<uint8_t>(bytes, bytes + SoundConfigBytes));
 }
 
+void writeAudibleSoundConfig(const std::string& fileName) {
+    SoundConfig config = soundConfigDefaults();
+    config.device = SoundDeviceAutodetect;
+    uint8_t bytes[SoundConfigBytes];
+    encodeSoundConfig(config, bytes);
+    writeBytes(fileName, std::vector<uint8_t>(bytes, bytes + SoundConfigBytes));
+}
+
 void writeShellData(const TempFolder& folder) {
     writeSilentSoundConfig(folder.file("midas.cfg"));
     for (const char* picture : {"paajuttu.pcx", "hiscore.pcx", "gamestat.pcx", "lopetus.pcx", "joukkio.pcx"})

@@ -26,6 +26,8 @@ void writePlainPcx(const std::string& fileName, uint8_t colour = 0);
 void writeS3m(const std::string& fileName);
 // "midas.cfg" with the sound kit's defaults and no sound device.
 void writeSilentSoundConfig(const std::string& fileName);
+// "midas.cfg" with the defaults and the sound device found at start (headless: the --audio-out file).
+void writeAudibleSoundConfig(const std::string& fileName);
 // Every file the title and the screens around it need: config, pictures and music.
 void writeShellData(const TempFolder& folder);
 

@@ -158,3 +158,23 @@ TEST(Title, KeyDuringTheStoryFadeEndsItAndIsDiscarded) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_GE(quotationIn(run.out), 0);
 }
+
+TEST(Title, StoryKeepsTheTitleMusicPlaying) {
+    // The music is rendered as virtual time passes, so a visit to the story that left the title music alone
+    // sounds exactly like staying on the title; a stop or a restart would change the samples.
+    auto render = [](const std::string& keys) {
+        TempFolder folder;
+        writeShellData(folder);
+        writeAudibleSoundConfig(folder.file("midas.cfg"));
+        const RunResult run = runGame(folder, keys, "--until 10000 --seed 2 --audio-out music.wav");
+        EXPECT_EQ(run.status, 3) << run.err;
+        return readBytes(folder.file("music.wav"));
+    };
+    const std::vector<uint8_t> stayed = render("1000 tap x\n3000 tap x\n");
+    const std::vector<uint8_t> visited = render("1000 tap 2\n3000 tap x\n");
+    const std::vector<uint8_t> hiscores = render("1000 tap 3\n3000 tap x\n");
+    ASSERT_GT(stayed.size(), 100000u);
+    EXPECT_EQ(visited, stayed) << "the story screen changed the title music";
+    // The check can see a change: the hiscore screen stops the title music and plays its own.
+    EXPECT_NE(hiscores, stayed);
+}
