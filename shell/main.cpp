@@ -1,5 +1,6 @@
 // Dorvanto: start-up, then the main flow until the player quits from the title.
 #include "layer/platform.h"
+#include "shell/main_flow.h"
 #include "shell/startup.h"
 
 int main(int argc, char** argv) {

@@ -9,7 +9,7 @@
 #include "play/play.h"
 #include "shell/end_screens.h"
 #include "shell/hiscores.h"
-#include "shell/startup.h"
+#include "shell/main_flow.h"
 #include "shell/story_screen.h"
 #include "shell/text_screens.h"
 #include "shell/title_menu.h"
