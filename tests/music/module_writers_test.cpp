@@ -199,3 +199,35 @@ TEST_P(EachFormat, VibratoKeepsItsRateWhereverTheInstrumentPlays) {
 }
 
 }  // namespace
+
+namespace {
+
+// On the last row every channel is busy: the jump must take the one cell whose effect column is
+// free, and the note-offs and volumes beside it must survive.
+TEST(ModuleWriters, LoopJumpTakesTheFreeEffectOnABusyLastRow) {
+  const std::string src =
+      "channel a\nchannel b\nchannel c\ninstrument t sine vol=40\n"
+      "section s\n  a notes t step=1 : c4:63 -\n  b notes t step=1 : c4:63 e4\n  c notes t step=1 vol=20 : c4:63 g4\n"
+      "order s s loop=1\n";
+  for (const char* ext : {".mod", ".mtm"}) {
+    Module m = load(compose(src, ext));
+    ASSERT_TRUE(m) << ext;
+    int last = openmpt_module_get_order_pattern(m.get(), 1);
+    EXPECT_EQ(formatted(m.get(), last, 63, 1, OPENMPT_MODULE_COMMAND_EFFECT), "B") << ext;
+    EXPECT_EQ(formatted(m.get(), last, 63, 1, OPENMPT_MODULE_COMMAND_PARAMETER), "01") << ext;
+    // The set-volumes stay (the library shows MultiTracker's as "?", ProTracker's as "C").
+    for (int ch : {0, 2}) {
+      std::string effect = formatted(m.get(), last, 63, ch, OPENMPT_MODULE_COMMAND_EFFECT);
+      EXPECT_TRUE(effect == "C" || effect == "?") << ext << " channel " << ch << ": " << effect;
+    }
+    EXPECT_EQ(formatted(m.get(), last, 63, 0, OPENMPT_MODULE_COMMAND_PARAMETER), "00") << ext;  // the note-off
+    EXPECT_EQ(formatted(m.get(), last, 63, 2, OPENMPT_MODULE_COMMAND_PARAMETER), "14") << ext;  // volume 20
+  }
+  // With no free cell at all the writer refuses instead of dropping a note-off or the loop.
+  const std::string full =
+      "channel a\ninstrument t sine vol=40\nsection s\n  a notes t step=1 : c4:63 -\norder s\n";
+  EXPECT_THROW(compose(full, ".mod"), std::runtime_error);
+  EXPECT_NO_THROW(compose(full, ".s3m"));
+}
+
+}  // namespace

@@ -27,14 +27,17 @@ Arrangement arrange(const Song& song) {
     last = int(arr.patterns.size()) - 1;
     arr.order.back() = last;
   }
+  // ProTracker and MultiTracker keep one effect a cell, and note-offs and volumes use it too:
+  // the jump goes to an empty cell if there is one, else beside a note at its own volume.
   Pattern& p = arr.patterns[size_t(last)];
+  auto rank = [&](const Cell& c) {
+    if (c.note == kNoNote) return 0;
+    bool ownVolume = c.note >= 0 && (c.volume < 0 || c.volume == song.instruments[size_t(c.instrument - 1)].volume);
+    return ownVolume ? 1 : 2;
+  };
   int chosen = channels - 1;
-  for (int ch = channels - 1; ch >= 0; --ch) {
-    if (p.at(kRows - 1, ch, channels).note == kNoNote) {
-      chosen = ch;
-      break;
-    }
-  }
+  for (int ch = channels - 1; ch >= 0; --ch)
+    if (rank(p.at(kRows - 1, ch, channels)) < rank(p.at(kRows - 1, chosen, channels))) chosen = ch;
   p.at(kRows - 1, chosen, channels).jumpTo = song.loopOrder;
   return arr;
 }

@@ -9,10 +9,15 @@ std::vector<Effect> protrackerEffects(const Pattern& pattern, const Song& song, 
   std::vector<Effect> fx(pattern.cells.size());
   for (size_t i = 0; i < pattern.cells.size(); ++i) {
     const Cell& c = pattern.cells[i];
-    if (c.jumpTo >= 0) fx[i] = {0xB, unsigned(c.jumpTo)};
-    else if (c.note == kNoteOff) fx[i] = {0xC, 0};
+    Effect own;
+    if (c.note == kNoteOff) own = {0xC, 0};
     else if (c.note >= 0 && c.volume >= 0 && c.volume != song.instruments[size_t(c.instrument - 1)].volume)
-      fx[i] = {0xC, unsigned(c.volume)};
+      own = {0xC, unsigned(c.volume)};
+    if (c.jumpTo >= 0) {
+      if (own.command != 0) throw std::runtime_error("no free effect on the last row for the jump back to the loop");
+      own = {0xB, unsigned(c.jumpTo)};
+    }
+    fx[i] = own;
   }
   if (opening) {
     std::vector<Effect> wanted;
