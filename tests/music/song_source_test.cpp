@@ -98,6 +98,7 @@ TEST(SongSource, RefusedSourcesNameTheLine) {
       {"channel 1\nchannel 2\nchannel 3\nchannel 4\nchannel 5\nchannel 6\nchannel 7\nchannel 8\nchannel 9\n"
        "channel 10\nchannel 11\n", 11, "at most 10 channels"},
       {s + "  a notes t : c9\n", 10, "out of the range"},
+      {kHead + "chords p : C\nsection s\n  a,b chord p t floor=c1 transpose=-24\n", 11, "out of the range"},
       {kHead + "chords p : C | G\nchords p : Am F C\nsection s\n  a drums : k...\norder s\n", 10, "must divide 64"},
   };
   for (const Case& c : cases) {

@@ -627,6 +627,7 @@ class Parser {
     auto notes = voicing(chordAt(p, lp, wr.start + wr.row), lp.floor, wr.channels.size());
     for (size_t v = 0; v < notes.size(); ++v) {
       Cell* c = wr.cell(v);
+      if (notes[v] + lp.transpose < 12 || notes[v] + lp.transpose > 107) fail("note is out of the range C-1..B-8");
       c->note = notes[v] + lp.transpose;
       c->instrument = ins;
       c->volume = vol;
