@@ -4,6 +4,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -49,8 +51,17 @@ bool start(const PlatformOptions& options, const char*& failure) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         static std::string reason;
-        reason = std::string("cannot start the display: ") + SDL_GetError();
+        reason = std::string("cannot open a window (") + SDL_GetError() + "); --headless runs without one";
         failure = reason.c_str();
+        return false;
+    }
+    // Without a display SDL falls back to an invisible driver; a player would face a silent game.
+    // Those drivers serve only when asked for by name (SDL_VIDEODRIVER).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = getenv("SDL_VIDEODRIVER");
+    if (driver && (!strcmp(driver, "offscreen") || !strcmp(driver, "dummy")) && !(asked && *asked)) {
+        SDL_Quit();
+        failure = "cannot open a window (no display); --headless runs without one";
         return false;
     }
     startTicks = SDL_GetTicks64();
@@ -97,8 +108,16 @@ void createWindow() {
 }
 
 void showGraphics() {
-    if (!window) createWindow();
-    else SDL_ShowWindow(window);
+    if (!window) {
+        createWindow();
+        if (!window || !renderer || !frame) {
+            // Playing blind is no use: say why and leave through the shutdown path.
+            fprintf(stderr, "cannot open a window (%s); --headless runs without one\n", SDL_GetError());
+            platformExit(1);
+        }
+    } else {
+        SDL_ShowWindow(window);
+    }
     windowShown = window != nullptr;
     redrawNeeded = true;
 }
