@@ -36,6 +36,7 @@ TEST_P(BuiltModule, IsAFinishedSongTheGameCanPlay) {
   Module m = load(bytes);
   ASSERT_TRUE(m);
   EXPECT_EQ(metadata(m.get(), "type"), type);
+  EXPECT_EQ(metadata(m.get(), "warnings"), "") << name;
   int channels = openmpt_module_get_num_channels(m.get());
   EXPECT_GE(channels, 4);
   EXPECT_LE(channels, 8);  // the game refuses more than 10; we stay at the trackers' usual 4..8

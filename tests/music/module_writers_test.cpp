@@ -32,6 +32,7 @@ TEST_P(EachFormat, LoadsAsItsFormatWithItsChannelsAndPassesTheHeaderTest) {
   ASSERT_TRUE(m);
   EXPECT_EQ(metadata(m.get(), "type"), GetParam().type);
   EXPECT_EQ(metadata(m.get(), "title"), "Tiny");
+  EXPECT_EQ(metadata(m.get(), "warnings"), "");
   EXPECT_EQ(openmpt_module_get_num_channels(m.get()), 4);
   EXPECT_TRUE(passesHeaderTest(bytes, GetParam().type));
   EXPECT_EQ(openmpt_module_get_num_orders(m.get()), 3);
