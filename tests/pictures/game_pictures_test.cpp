@@ -102,7 +102,7 @@ TEST(GamePictures, EndingCompiles) {
 }
 
 // Every arena: all three start markers; commandos 1 and 2 mirror each other; every commando starts
-// standing on something or held by a zone, never in the air.
+// standing on something or held by a zone, never in the air, and not on a pickup.
 TEST(GamePictures, ArenasAreFairForAllThreeCommandos) {
     int arenas = 0;
     for (const auto& entry : std::filesystem::directory_iterator(DataDir + "/arenas")) {
@@ -134,6 +134,12 @@ TEST(GamePictures, ArenasAreFairForAllThreeCommandos) {
                 }
             }
             EXPECT_TRUE(held) << "commando " << k + 1 << " starts in the air";
+            // nothing to collect before the first key: the pickup scan covers a 4x4 area
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c) {
+                    const int v = at(p, x + c, y + r);
+                    EXPECT_TRUE(v != 244 && v != 245) << "commando " << k + 1 << " starts on a pickup";
+                }
         }
     }
     EXPECT_GE(arenas, 4);
