@@ -38,6 +38,9 @@ std::vector<uint8_t> writeMod(const Song& song) {
     int t = fitTranspose(song, arr, int(i) + 1, kLowest, kHighest);
     shift.push_back(t);
     samples.push_back(synthesize(song.instruments[i], kModRate, kMiddleC + t, true));
+    // ProTracker repeats a one-shot sample's first word after it ends; silence there keeps it quiet.
+    Sample& s = samples.back();
+    if (!s.loop && s.data.size() >= 2) s.data[0] = s.data[1] = 0;
     if (samples.back().data.size() > 131070)
       throw std::runtime_error("instrument \"" + song.instruments[i].name + "\" is too long for a MOD");
   }
