@@ -96,6 +96,28 @@ int main(int argc, char** argv) {
         fadeIn(3);
         waitForever();
     }
+    if (!strcmp(scenario, "fade")) {
+        // One fade with 1 ms steps from time 0, so a shot at MS shows the registers after MS steps.
+        const char* kind = getenv("PROBE_FADE");
+        if (!kind || !allocateBuffers()) return 65;
+        setGraphicsMode();
+        blackPalette();
+        if (!strcmp(kind, "in")) {
+            StoredPalette[0] = {63, 10, 0};
+            StoredPalette[1] = {20, 50, 60};
+            setPaletteEntry(1, 40, 40, 40);
+            fadeIn(1);
+        } else if (!strcmp(kind, "out")) {
+            setPaletteEntry(0, 63, 63, 63);
+            fadeOut(1);
+        } else {
+            setPaletteEntry(0, 30, 0, 0);
+            fadeToGrey(1);
+        }
+        // The console draws into the screen in the graphics mode; the test reads stdout.
+        printf("fade ended at %u\n", platformMillis());
+        waitForever();
+    }
     if (!strcmp(scenario, "random")) {
         // Random pixels every 10 ms; typed keys are printed on the graphics console.
         if (!allocateBuffers()) return 65;

@@ -209,6 +209,48 @@ TEST(LayerProgram, ShotOfAFadedInPictureMatchesThePicture) {
     EXPECT_EQ(half.palette[3 * 20], widenColour(20 / 4));
 }
 
+TEST(LayerProgram, FadesStepByStep) {
+    const std::string folder = testFolder();
+    struct Step {
+        uint32_t atMs;
+        int reg;
+        uint8_t red, green, blue;
+    };
+    struct Case {
+        const char* kind;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        // Black to (63, 10, 0): red arrives after 63 steps, green after 10; (40,40,40) to (20,50,60)
+        // only rises where it is below.
+        {"in", {{1, 0, 1, 1, 0}, {10, 0, 10, 10, 0}, {62, 0, 62, 10, 0}, {63, 0, 63, 10, 0}, {64, 0, 63, 10, 0},
+                {1, 1, 40, 41, 41}, {64, 1, 40, 50, 60}}},
+        // White to black in 63 steps; the 64th changes nothing but is still waited.
+        {"out", {{1, 0, 62, 62, 62}, {62, 0, 1, 1, 1}, {63, 0, 0, 0, 0}}},
+        // (30, 0, 0): the first step takes grey 10 and gives (29, 1, 1).
+        {"grey", {{1, 0, 29, 1, 1}, {2, 0, 28, 2, 2}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"fade", "--headless", "--until", "200"};
+        for (const Step& s : c.steps) {
+            args.push_back("--shot");
+            args.push_back(std::to_string(s.atMs) + ":" + c.kind + std::to_string(s.atMs) + ".png");
+        }
+        const ProbeRun run = runProbe(folder, args, {std::string("PROBE_FADE=") + c.kind});
+        EXPECT_EQ(run.status, 3) << c.kind << run.err;
+        for (const Step& s : c.steps) {
+            const PngPicture shot = readIndexedPng(folder + "/" + c.kind + std::to_string(s.atMs) + ".png");
+            ASSERT_TRUE(shot.ok) << c.kind << s.atMs;
+            EXPECT_EQ(shot.palette[s.reg * 3], widenColour(s.red)) << c.kind << " at " << s.atMs;
+            EXPECT_EQ(shot.palette[s.reg * 3 + 1], widenColour(s.green)) << c.kind << " at " << s.atMs;
+            EXPECT_EQ(shot.palette[s.reg * 3 + 2], widenColour(s.blue)) << c.kind << " at " << s.atMs;
+        }
+        // fadeIn and fadeOut wait 64 times; (30,0,0) meets its grey after 16 steps.
+        const char* ended = !strcmp(c.kind, "grey") ? "fade ended at 16\n" : "fade ended at 64\n";
+        EXPECT_EQ(run.out, ended) << c.kind;
+    }
+}
+
 TEST(LayerProgram, SameSeedAndKeysGiveIdenticalShots) {
     const std::string folder = testFolder();
     writeText(folder + "/keys.txt", "300 tap a\n+500 type xyz\n");
