@@ -95,6 +95,7 @@ TEST(SongSource, RefusedSourcesNameTheLine) {
       {s + "  a drums : k...\norder s t\n", 11, "no section"},
       {s + "  a drums : k...\n", 10, "needs an order"},
       {kHead + "tempo 20\n", 9, "tempo must be 32..255"},
+      {"channel a,b\n", 1, "a channel name is letters"},
       {"channel 1\nchannel 2\nchannel 3\nchannel 4\nchannel 5\nchannel 6\nchannel 7\nchannel 8\nchannel 9\n"
        "channel 10\nchannel 11\n", 11, "at most 10 channels"},
       {s + "  a notes t : c9\n", 10, "out of the range"},

@@ -234,6 +234,9 @@ class Parser {
     if (w.size() < 2) fail("a channel needs a name");
     if (!song_.sections.empty()) fail("channels come before the first section");
     if (channelIndex(w[1]) >= 0) fail("channel \"" + w[1] + "\" is declared twice");
+    for (char c : w[1])
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+        fail("a channel name is letters, digits and '_' (lines list channels with commas)");
     if (int(song_.channels.size()) >= kMaxChannels) fail("at most " + std::to_string(kMaxChannels) + " channels");
     Channel c;
     c.name = w[1];
