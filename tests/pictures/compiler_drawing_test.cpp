@@ -178,6 +178,24 @@ TEST(PictureDrawing, MarkersLandLastAndZonesTakeTheirColours) {
     EXPECT_EQ(p.markers.size(), 4u);
 }
 
+// A striped belt: its colour and black in slanted stripes, and every 3-pixel run along it (what a
+// commando's box sees) still holds its colour, so the belt carries him everywhere on it.
+TEST(PictureDrawing, StripedConveyorsKeepTheirPullEverywhere) {
+    for (const char* belt : {"conveyorleft", "conveyorright"}) {
+        SCOPED_TRACE(belt);
+        const CompiledPicture p = compiled(std::string("zone ") + belt + " rect 100 180 60 2 striped\n");
+        const int colour = std::string(belt) == "conveyorleft" ? 246 : 247;
+        EXPECT_GT(count(p, 0, 100, 180, 159, 181), 40);
+        EXPECT_GT(count(p, colour, 100, 180, 159, 181), 40);
+        for (int x = 100; x + 3 <= 160; ++x) EXPECT_GT(count(p, colour, x, 180, x + 2, 181), 0) << x;
+        EXPECT_NE(at(p, 100, 180), at(p, 102, 180));
+    }
+    // The two directions lean opposite ways.
+    const CompiledPicture left = compiled("zone conveyorleft rect 100 180 8 2 striped\n");
+    const CompiledPicture right = compiled("zone conveyorright rect 100 180 8 2 striped\n");
+    EXPECT_NE(at(left, 101, 181) == 0, at(right, 101, 181) == 0);
+}
+
 TEST(PictureDrawing, RepeatLetAndMirror) {
     const CompiledPicture r = compiled("let gap 20\nlet top 150\nrepeat 4 gap 0-5\nrect wall 100 top 5 5\nend\n");
     for (int k = 0; k < 4; ++k) EXPECT_EQ(at(r, 100 + 20 * k, 150 - 5 * k), 150) << k;

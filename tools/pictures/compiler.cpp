@@ -542,9 +542,37 @@ struct Compiler {
         if (wordCount() < 3) throw Refusal{"expected: zone NAME SHAPE ... (for example: zone water rect 10 150 40 30)"};
         const ZoneKind* kind = findZone(word(1));
         if (!kind) throw Refusal{"'" + word(1) + "' is not a special zone (" + zoneNameList() + ")"};
-        Shape shape = shapeAt(2);
-        for (int o : shape.offsets) out.pixels[o] = static_cast<uint8_t>(kind->index);
-        zones.push_back(ZoneRecord{kind, where(*current), shape.offsets});
+        // A trailing 'striped' draws the zone as slanted stripes of its colour and black, leaning the
+        // way a belt runs: the hazard look of a conveyor. Any three pixels side by side keep one stripe.
+        const bool striped = current->words.back() == "striped";
+        Shape shape;
+        if (striped) {
+            SourceLine shortened = *current;
+            shortened.words.pop_back();
+            const SourceLine* saved = current;
+            current = &shortened;
+            try {
+                shape = shapeAt(2);
+            } catch (...) {
+                current = saved;
+                throw;
+            }
+            current = saved;
+        } else {
+            shape = shapeAt(2);
+        }
+        std::vector<int> kept;
+        for (int o : shape.offsets) {
+            const int x = o % PictureWidth, y = o / PictureWidth;
+            const int lean = kind->index == 246 ? x - y + 1024 : x + y;
+            if (striped && (lean >> 1) % 2) {
+                out.pixels[o] = 0;
+                continue;
+            }
+            out.pixels[o] = static_cast<uint8_t>(kind->index);
+            kept.push_back(o);
+        }
+        zones.push_back(ZoneRecord{kind, where(*current), kept});
         begin();
     }
 
