@@ -11,6 +11,8 @@ struct PlatformBackend {
     uint32_t (*millis)();
     // Lets up to ms milliseconds pass (headless: exactly ms on the virtual clock).
     void (*pass)(int ms);
+    // A whole wait on a real clock, calling pump as it goes; nullptr: the core's own loop over pass.
+    void (*wait)(int ms, void (*pump)());
     // One key poll: headless moves the clock on by 1 ms; the window sleeps only when polls come
     // faster than one a millisecond, so a polling loop never spins a core.
     void (*pollTick)();

@@ -162,6 +162,11 @@ void platformPump() {
 uint32_t platformMillis() { return backend->millis(); }
 
 void platformSleep(int ms) {
+    if (backend->wait && ms > 0) {
+        // The wait's length includes its pump points (a present takes real time).
+        backend->wait(ms, pumpPoint);
+        return;
+    }
     pumpPoint();
     if (ms <= 0) return;
     const uint32_t deadline = backend->millis() + static_cast<uint32_t>(ms);

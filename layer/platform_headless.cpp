@@ -81,6 +81,7 @@ const PlatformBackend HeadlessBackend = {
     .start = start,
     .millis = millis,
     .pass = pass,
+    .wait = nullptr,
     .pollTick = pollTick,
     .pollEvents = nothing,
     .presentIfDue = nothing,

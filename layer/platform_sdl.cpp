@@ -4,10 +4,12 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "layer/backend.h"
 #include "layer/cp437.h"
@@ -73,6 +75,39 @@ uint32_t millis() { return static_cast<uint32_t>(SDL_GetTicks64() - startTicks);
 void pass(int ms) {
     // Short slices, so that events and presents are handled while a long wait runs.
     if (ms > 0) SDL_Delay(static_cast<Uint32>(std::min(ms, 4)));
+}
+
+// What the last wait slept beyond its deadline; the next wait is that much shorter, so a run of
+// short waits (a fade's 64 steps of 3 ms) keeps its total length. Time spent working between
+// waits is never taken back.
+uint64_t oversleep = 0;
+uint64_t lastWaitEnd = 0;
+
+void wait(int ms, void (*pump)()) {
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    const uint64_t length = static_cast<uint64_t>(ms) * frequency / 1000u;
+    // What is owed belongs to a run of waits; after a pause of its own it is forgotten.
+    if (SDL_GetPerformanceCounter() - lastWaitEnd > frequency / 50u) oversleep = 0;
+    const uint64_t credit = std::min(oversleep, length);
+    oversleep -= credit;
+    const uint64_t deadline = SDL_GetPerformanceCounter() + length - credit;
+    pump();
+    for (;;) {
+        const uint64_t now = SDL_GetPerformanceCounter();
+        if (now >= deadline) {
+            oversleep = std::min(oversleep + (now - deadline), frequency / 125u);  // at most 8 ms owed
+            lastWaitEnd = now;
+            return;
+        }
+        const uint64_t leftUs = (deadline - now) * 1000000u / frequency;
+        // Long stretches in slices of a few milliseconds, so events and presents go on; the last
+        // part in one short sleep. Never a busy loop.
+        if (leftUs > 2000)
+            SDL_Delay(static_cast<Uint32>(std::min<uint64_t>(4, leftUs / 1000 - 1)));
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(leftUs));
+        pump();
+    }
 }
 
 uint64_t lastPoll = 0;
@@ -312,6 +347,7 @@ const PlatformBackend WindowBackend = {
     .start = start,
     .millis = millis,
     .pass = pass,
+    .wait = wait,
     .pollTick = pollTick,
     .pollEvents = pollEvents,
     .presentIfDue = presentIfDue,

@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
         if (!kind || !allocateBuffers()) return 65;
         setGraphicsMode();
         blackPalette();
+        const uint32_t start = platformMillis();
         if (!strcmp(kind, "in")) {
             StoredPalette[0] = {63, 10, 0};
             StoredPalette[1] = {20, 50, 60};
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
             fadeToGrey(1);
         }
         // The console draws into the screen in the graphics mode; the test reads stdout.
-        printf("fade ended at %u\n", platformMillis());
+        printf("fade took %u\n", platformMillis() - start);
         waitForever();
     }
     if (!strcmp(scenario, "random")) {

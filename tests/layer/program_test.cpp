@@ -246,7 +246,7 @@ TEST(LayerProgram, FadesStepByStep) {
             EXPECT_EQ(shot.palette[s.reg * 3 + 2], widenColour(s.blue)) << c.kind << " at " << s.atMs;
         }
         // fadeIn and fadeOut wait 64 times; (30,0,0) meets its grey after 16 steps.
-        const char* ended = !strcmp(c.kind, "grey") ? "fade ended at 16\n" : "fade ended at 64\n";
+        const char* ended = !strcmp(c.kind, "grey") ? "fade took 16\n" : "fade took 64\n";
         EXPECT_EQ(run.out, ended) << c.kind;
     }
 }
