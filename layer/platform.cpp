@@ -38,7 +38,16 @@ std::vector<void (*)()> exitHooks;
 bool exiting = false;
 volatile sig_atomic_t signalSeen = 0;
 
-void onSignal(int signalNumber) { signalSeen = signalNumber; }
+// The first signal asks for the clean way out at the next pump point; a second one, while the first
+// is still waiting (a program stuck outside any pump point), ends it at once.
+void onSignal(int signalNumber) {
+    if (signalSeen) {
+        signal(signalNumber, SIG_DFL);
+        raise(signalNumber);
+        return;
+    }
+    signalSeen = signalNumber;
+}
 
 std::string programName(const char* argv0) {
     std::string name = argv0 ? argv0 : "dorvanto";
