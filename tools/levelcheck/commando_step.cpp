@@ -31,7 +31,7 @@ StepOutcome update() {
 }
 }  // namespace
 
-void setUpSearchLevel() {
+void setUpFullLevel() {
     // The status line a lost life redraws goes to the (headless) screen, not to the terminal.
     if (videoMode != GraphicsMode) setGraphicsMode();
     gameSettings.playerCount = 1;
@@ -42,6 +42,10 @@ void setUpSearchLevel() {
     enemies.enemyCount = 0;
     drawToBackBuffer = 1;
     scanMarkers();
+}
+
+void setUpSearchLevel() {
+    setUpFullLevel();
     // The enemies are left out: only the commando's own way through the picture is proved.
     enemies.enemyCount = 0;
 }

@@ -10,6 +10,8 @@ struct StepOutcome {
 // Sets the game records up for a one-player Team level (settings, lives, level state); LevelMap must
 // hold the picture with its markers. Runs the marker scan.
 void setUpSearchLevel();
+// The same, with the enemies kept, for a run of the whole frame (setUpSearchLevel leaves them out).
+void setUpFullLevel();
 // The first frame's update, before any key has been read.
 StepOutcome firstFrame();
 // The input of one frame (keys held at its end), then the next frame's update.

@@ -238,6 +238,28 @@ bool replayReachesExit(const std::vector<uint8_t>& inputs) {
     return reached && !out.lifeLost;
 }
 
+std::vector<uint8_t> standingFrames(const std::vector<uint8_t>& inputs) {
+    std::memcpy(LevelMap, savedMap, ScreenBytes);
+    restore(compactOf(templateState));
+    std::vector<uint8_t> standing;
+    StepOutcome out = firstFrame();
+    for (size_t n = 0; n <= inputs.size() && !out.lifeLost && !out.exitReached; ++n) {
+        const PlayerState here = players[0];
+        MapPatch patch;
+        savePatch(patch, here.x, here.y);
+        StepOutcome idle = stepFrame(0);
+        const PlayerState after = players[0];
+        restorePatch(patch);
+        players[0] = here;
+        standing.push_back(!idle.lifeLost && !idle.exitReached && here.jumpTimer == 0 && after.jumpTimer == 0 &&
+                           after.x == here.x && after.y == here.y && after.velocityX == 0 && here.velocityX == 0);
+        if (n < inputs.size()) out = stepFrame(inputs[n]);
+    }
+    standing.resize(inputs.size() + 1, 0);
+    std::memcpy(LevelMap, savedMap, ScreenBytes);
+    return standing;
+}
+
 std::string describeInputs(const std::vector<uint8_t>& inputs) {
     static const char* names[5] = {"left", "right", "up", "down", "jump"};
     std::string text;

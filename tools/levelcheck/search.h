@@ -36,5 +36,9 @@ SearchResult searchExit(long stateLimit);
 // after the last input, without a life lost on the way.
 bool replayReachesExit(const std::vector<uint8_t>& inputs);
 
+// For each frame n = 1 .. inputs.size() + 1 (index n - 1): true when, after that frame's update, the
+// commando would stand still with no key held, so that waiting there changes nothing of the path.
+std::vector<uint8_t> standingFrames(const std::vector<uint8_t>& inputs);
+
 // One line per held key change: "frame N: +right +jump -left".
 std::string describeInputs(const std::vector<uint8_t>& inputs);

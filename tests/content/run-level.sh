@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Plays a key script in the real program and passes when its trace shows the goal reached.
+#   run-level.sh GAMEDATA_DIR LEVEL.pcx|- KEYS [level|secret|game] [SEED] [UNTIL_MS]
+# level:  the picture is played as the first story level (a copy of the data folder gets it as
+#         "level1.pcx") and must be completed;
+# secret: the secret level is entered from the first level and completed;
+# game:   the eleventh story level is completed, which leads to the ending.
+# Exit status 77 (skipped) while the data folder cannot run a game yet.
+set -u
+absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
+gamedata=$(absolute "$1") level=$2 keys=$(absolute "$3") goal=${4:-level} seed=${5:-1} until=${6:-1500000}
+[ "$level" = - ] || level=$(absolute "$level")
+for need in dorvanto paajuttu.pcx joukkio.pcx midas.cfg; do
+  if [ ! -e "$gamedata/$need" ]; then
+    echo "skipped: $need is not built yet"
+    exit 77
+  fi
+done
+if [ "$level" != - ] && [ ! -e "$level" ]; then
+  echo "skipped: $(basename "$level") is not built yet"
+  exit 77
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$gamedata"/. "$work"/
+[ "$level" = - ] || cp "$level" "$work/level1.pcx"
+cd "$work"
+./dorvanto --headless --seed "$seed" --keys "$keys" --trace trace.json --until "$until" >/dev/null 2>stderr.txt
+status=$?
+case $goal in
+  level) grep -q '"outcome":"LevelComplete"' trace.json 2>/dev/null ;;
+  secret) awk '/"outcome":"SecretJump"/ { jumped = 1 } jumped && /"outcome":"LevelComplete"/ { done = 1 }
+               END { exit !done }' trace.json 2>/dev/null ;;
+  game) grep -q '"level":10,"outcome":"LevelComplete"' trace.json 2>/dev/null ;;
+  *) echo "unknown goal $goal"; exit 2 ;;
+esac
+if [ $? -eq 0 ]; then
+  echo "$goal reached after $(grep -c . trace.json) frames"
+  exit 0
+fi
+echo "$goal not reached (exit status $status); last frame:"
+tail -n 1 trace.json 2>/dev/null | cut -c1-400
+cat stderr.txt
+exit 1
