@@ -67,6 +67,15 @@ int main(int argc, char** argv) {
         consolePut("x");
         platformExit(0);
     }
+    if (!strcmp(scenario, "trace")) {
+        // Writes to the trace stream and leaves its flushing to the way out.
+        FILE* trace = platformTraceStream();
+        if (!trace) return 67;
+        fprintf(trace, "{\"frame\":1}\n");
+        delayMs(100);
+        fprintf(trace, "{\"frame\":2}\n");
+        for (;;) platformPump();
+    }
     if (!strcmp(scenario, "hooks")) {
         platformAtExit(firstHook);
         platformAtExit(secondHook);

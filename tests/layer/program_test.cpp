@@ -41,6 +41,19 @@ TEST(LayerProgram, BadKeyScriptLineIsNamed) {
     EXPECT_EQ(run.out, "");
 }
 
+TEST(LayerProgram, TraceFileIsOpenedAtStartAndFlushedOnTheWayOut) {
+    const std::string folder = testFolder();
+    ProbeRun run = runProbe(folder, {"trace", "--headless", "--trace", "run.jsonl", "--until", "500"});
+    EXPECT_EQ(run.status, 3) << run.err;
+    const std::vector<uint8_t> trace = readFile(folder + "/run.jsonl");
+    EXPECT_EQ(std::string(trace.begin(), trace.end()), "{\"frame\":1}\n{\"frame\":2}\n");
+    // Without the option there is no stream; a file that cannot be made is a bad value.
+    run = runProbe(folder, {"trace", "--headless", "--until", "500"});
+    EXPECT_EQ(run.status, 67);
+    run = runProbe(folder, {"trace", "--headless", "--trace", "no-such-folder/run.jsonl"});
+    EXPECT_EQ(run.status, 2);
+}
+
 TEST(LayerProgram, HelpAndVersion) {
     const std::string folder = testFolder();
     ProbeRun run = runProbe(folder, {"text", "--help"});
