@@ -1,0 +1,146 @@
+// Playing a path with the enemies: the random numbers are followed exactly, a trace gives away how
+// many were drawn before the level, and a patroller that cuts the path off is waited out.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "layer/pcx.h"
+#include "layer/random.h"
+#include "layer/video.h"
+#include "play/game_state.h"
+#include "play/play.h"
+#include "tools/levelcheck/commando_step.h"
+#include "tools/levelcheck/enemy_run.h"
+#include "tools/levelcheck/search.h"
+#include "tools/pictures/pcx_writer.h"
+
+namespace {
+
+constexpr uint8_t Floor = 40, Wall = 133, Exit = 252, Start = 251, VerticalPatrol = 131, WandererMark = 130;
+constexpr int FloorRow = 180;
+
+std::vector<uint8_t> pixels;
+
+void fill(int x0, int y0, int x1, int y1, uint8_t colour) {
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) pixels[y * 320 + x] = colour;
+}
+
+// A corridor: the start at the left, the exit at the right end of the floor.
+void corridor() {
+    pixels.assign(64000, 0);
+    fill(0, 9, 319, FloorRow - 1, Wall);
+    fill(0, FloorRow, 319, 199, Floor);
+    pixels[(FloorRow - 4) * 320 + 10] = Start;
+    fill(300, FloorRow - 8, 306, FloorRow - 1, Exit);
+}
+
+std::string writePicture(const char* name) {
+    Rgb palette[256] = {};
+    const std::string path = ::testing::TempDir() + name;
+    EXPECT_TRUE(writePcx(path, pixels.data(), 320, 200, palette));
+    return path;
+}
+
+std::vector<uint8_t> walkRight(int frames) { return std::vector<uint8_t>(frames, InputRight); }
+
+TEST(RandomState, MatchesDrawingThatManyNumbers) {
+    struct Case {
+        uint32_t seed;
+        uint64_t calls;
+    };
+    for (Case c : {Case{1, 0}, Case{1, 1}, Case{1, 64075}, Case{12345, 999}, Case{0xFFFFFFFFu, 100000}}) {
+        seedRandom(c.seed);
+        for (uint64_t i = 0; i < c.calls; ++i) nextRandom();
+        const int expected[3] = {nextRandom(), nextRandom(), nextRandom()};
+        seedRandom(randomStateAfter(c.seed, c.calls));
+        for (int e : expected) EXPECT_EQ(nextRandom(), e) << c.seed << " after " << c.calls;
+    }
+}
+
+TEST(EnemyRun, APatrollerAcrossTheWayIsWaitedOut) {
+    corridor();
+    // A vertical patroller in a shaft over the floor at x 150: a ceiling block above keeps it
+    // going up and down across the rows the commando walks in.
+    fill(140, FloorRow - 30, 160, FloorRow - 22, Floor);
+    pixels[(FloorRow - 12) * 320 + 150] = VerticalPatrol;
+    const std::string picture = writePicture("patrol.pcx");
+    ASSERT_EQ(prepareLevelFile(picture.c_str()), "");
+    SearchResult found = searchExit(500000);
+    ASSERT_TRUE(found.found);
+
+    // Find a start of the walk that runs into the patroller, as the plain path may or may not.
+    std::vector<uint8_t> path;
+    for (int delay = 0; delay < 40 && path.empty(); ++delay) {
+        std::vector<uint8_t> trial(delay, 0);
+        trial.insert(trial.end(), found.inputs.begin(), found.inputs.end());
+        EnemyRun run = runWithEnemies(picture.c_str(), trial, RandomStart{1}, false, 10);
+        if (run.lifeLostAt) path = trial;
+    }
+    ASSERT_FALSE(path.empty()) << "the fixture's patroller never meets the commando";
+
+    std::vector<uint8_t> mended = path;
+    std::string report;
+    uint64_t draws = 1;
+    ASSERT_TRUE(mendWithWaits(picture.c_str(), mended, RandomStart{1}, false, report, draws)) << report;
+    EXPECT_GT(mended.size(), path.size());
+    EXPECT_EQ(draws, 0u);  // a patroller draws no random numbers
+    EXPECT_TRUE(runWithEnemies(picture.c_str(), mended, RandomStart{1}, false, 0).completed);
+    // The waits are only waits: without the enemy the mended path still gets there.
+    ASSERT_EQ(prepareLevelFile(picture.c_str()), "");
+    EXPECT_TRUE(replayReachesExit(mended));
+}
+
+TEST(EnemyRun, NoWaitHelpsAgainstAnEnemyThatNeverMoves) {
+    corridor();
+    // A vertical patroller boxed in right on the walking rows: it can never get out of the way.
+    fill(148, FloorRow - 8, 152, FloorRow - 8, Floor);
+    pixels[(FloorRow - 2) * 320 + 150] = VerticalPatrol;
+    const std::string picture = writePicture("stuck.pcx");
+    std::vector<uint8_t> path = walkRight(320);
+    EnemyRun run = runWithEnemies(picture.c_str(), path, RandomStart{1}, false, 0);
+    ASSERT_GT(run.lifeLostAt, 0);
+    std::string report;
+    uint64_t draws = 0;
+    EXPECT_FALSE(mendWithWaits(picture.c_str(), path, RandomStart{1}, false, report, draws));
+    EXPECT_NE(report.find("no wait"), std::string::npos) << report;
+}
+
+TEST(EnemyRun, CalibrationFindsTheDrawsBeforeTheLevel) {
+    corridor();
+    // Wanderers in open air, far from the commando, and a trace of their first frames.
+    for (int k = 0; k < 4; ++k) pixels[(60 + 20 * k) * 320 + 80 + 40 * k] = WandererMark;
+    const std::string picture = writePicture("wanderers.pcx");
+    const uint32_t seed = 7;
+    const uint64_t before = 4321;
+    loadPcx(picture.c_str());
+    setUpFullLevel();
+    seedRandom(randomStateAfter(seed, before));
+    const std::string tracePath = ::testing::TempDir() + "wanderers.json";
+    {
+        std::ofstream trace(tracePath);
+        for (int frame = 1; frame <= 60; ++frame) {
+            runFrame();
+            trace << "{\"t\":" << frame * 14 << ",\"frame\":" << frame << ",\"enemies\":[";
+            for (int e = 0; e < enemies.enemyCount; ++e) {
+                char item[96];
+                std::snprintf(item, sizeof item, "%s{\"kind\":%d,\"x\":%.9g,\"y\":%.9g,\"direction\":%d}", e ? "," : "",
+                              enemies.slots[e].kind, enemies.slots[e].x, enemies.slots[e].y, enemies.slots[e].direction);
+                trace << item;
+            }
+            trace << "],\"held\":[]}\n";
+        }
+    }
+    uint64_t calls = 0;
+    std::string problem;
+    ASSERT_TRUE(calibrateFromTrace(tracePath, seed, calls, problem)) << problem;
+    EXPECT_EQ(calls, before);
+    // A trace with no wanderers in it tells nothing.
+    std::ofstream(tracePath) << "{\"t\":1,\"frame\":1,\"enemies\":[],\"held\":[]}\n";
+    EXPECT_FALSE(calibrateFromTrace(tracePath, seed, calls, problem));
+}
+
+}  // namespace
