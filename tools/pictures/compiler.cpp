@@ -43,12 +43,18 @@ void Compiler::run(size_t from, size_t to) {
                 offsetX = savedX + base.first + k * dx;
                 offsetY = savedY + base.second + k * dy;
                 run(i + 1, j);
-                if (out.errors.size() > 50) break;
+                if (out.errors.size() > 50 || statementsRun > StatementLimit) break;
             }
             offsetX = savedX;
             offsetY = savedY;
             i = j;
             continue;
+        }
+        if (++statementsRun > StatementLimit) {
+            if (statementsRun == StatementLimit + 1)
+                out.errors.push_back(where(*current) + ": more than " + std::to_string(StatementLimit) +
+                                     " statements carried out (repeats nested too deep?)");
+            return;
         }
         try {
             statement(w);

@@ -14,16 +14,16 @@ Shape Compiler::shapeAt(size_t at) {
     };
     if (s == "rect") {
         need(4, 4, "rect X Y W H");
-        return rectShape(xAt(at + 1), yAt(at + 2), positiveAt(at + 3, "width"), positiveAt(at + 4, "height"));
+        return rectShape(xAt(at + 1), yAt(at + 2), sizeAt(at + 3, "width", 4000), sizeAt(at + 4, "height", 4000));
     }
     if (s == "frame") {
         need(4, 5, "frame X Y W H [THICKNESS]");
-        return frameShape(xAt(at + 1), yAt(at + 2), positiveAt(at + 3, "width"), positiveAt(at + 4, "height"),
-                          n == 5 ? positiveAt(at + 5, "thickness") : 1);
+        return frameShape(xAt(at + 1), yAt(at + 2), sizeAt(at + 3, "width", 4000), sizeAt(at + 4, "height", 4000),
+                          n == 5 ? sizeAt(at + 5, "thickness", 32) : 1);
     }
     if (s == "line") {
         need(4, 5, "line X1 Y1 X2 Y2 [THICKNESS]");
-        return lineShape(xAt(at + 1), yAt(at + 2), xAt(at + 3), yAt(at + 4), n == 5 ? positiveAt(at + 5, "thickness") : 1);
+        return lineShape(xAt(at + 1), yAt(at + 2), xAt(at + 3), yAt(at + 4), n == 5 ? sizeAt(at + 5, "thickness", 32) : 1);
     }
     if (s == "poly") {
         if (n < 6 || n % 2) throw Refusal{"expected: poly X1 Y1 X2 Y2 X3 Y3 [X Y ...] (three or more corners)"};
@@ -34,7 +34,7 @@ Shape Compiler::shapeAt(size_t at) {
     if (s == "ellipse") {
         need(4, 4, "ellipse CX CY RX RY");
         const int rx = numberAt(at + 3), ry = numberAt(at + 4);
-        if (rx < 0 || ry < 0) throw Refusal{"an ellipse's radii are 0 or more"};
+        if (rx < 0 || ry < 0 || rx > 2000 || ry > 2000) throw Refusal{"an ellipse's radii are 0..2000"};
         return ellipseShape(xAt(at + 1), yAt(at + 2), rx, ry);
     }
     if (s == "pixel") {
@@ -100,7 +100,7 @@ void Compiler::ditherStatement() {
     const int level = haveLevel ? numberAt(7) : 8;
     if (level < 0 || level > 16) throw Refusal{"a dither level is 0..16"};
     const Paint p = twoColourPaint(PaintKind::Dither, 1, 2, level, true, 0, false);
-    paint(rectShape(xAt(3), yAt(4), positiveAt(5, "width"), positiveAt(6, "height")), p);
+    paint(rectShape(xAt(3), yAt(4), sizeAt(5, "width", 4000), sizeAt(6, "height", 4000)), p);
     begin();
 }
 
@@ -116,7 +116,7 @@ void Compiler::patternStatement() {
     if (p.kind == PaintKind::Dither && p.a > 16) throw Refusal{"a dither level is 0..16"};
     if ((p.kind == PaintKind::HStripes || p.kind == PaintKind::VStripes || p.kind == PaintKind::Diagonal) && p.a + p.b == 0)
         throw Refusal{"stripes need a width"};
-    paint(rectShape(xAt(4), yAt(5), positiveAt(6, "width"), positiveAt(7, "height")), p);
+    paint(rectShape(xAt(4), yAt(5), sizeAt(6, "width", 4000), sizeAt(7, "height", 4000)), p);
     begin();
 }
 
@@ -128,7 +128,7 @@ void Compiler::gradientStatement() {
     else throw Refusal{"a gradient runs 'v' (top to bottom) or 'h' (left to right)"};
     p.colours = rampRef(word(2));
     for (int c : p.colours) checkDrawable(c);
-    paint(rectShape(xAt(3), yAt(4), positiveAt(5, "width"), positiveAt(6, "height")), p);
+    paint(rectShape(xAt(3), yAt(4), sizeAt(5, "width", 4000), sizeAt(6, "height", 4000)), p);
     begin();
 }
 
@@ -145,7 +145,7 @@ void Compiler::materialStatement() {
     if (p.a < 0 || p.b < 0 || p.a > 64 || p.b > 64) throw Refusal{"a material's numbers are 0..64"};
     applyPaintDefaults(p, haveA, haveB);
     for (int c : p.colours) checkDrawable(c);
-    paint(rectShape(xAt(3), yAt(4), positiveAt(5, "width"), positiveAt(6, "height")), p);
+    paint(rectShape(xAt(3), yAt(4), sizeAt(5, "width", 4000), sizeAt(6, "height", 4000)), p);
     begin();
 }
 

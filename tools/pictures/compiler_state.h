@@ -38,6 +38,8 @@ struct Compiler {
     std::vector<ZoneRecord> zones;
     std::vector<MarkerRecord> markers;
     int offsetX = 0, offsetY = 0;  // what enclosing 'repeat' and 'at' blocks add to every X and Y
+    long statementsRun = 0;        // a runaway of nested repeats stops at a limit
+    static constexpr long StatementLimit = 250000;
     const SourceLine* current = nullptr;
 
     Compiler(CompiledPicture& o, const std::vector<SourceLine>& l) : out(o), lines(l) {}
@@ -53,9 +55,13 @@ struct Compiler {
     void expectWords(size_t least, size_t most, const char* usage) const;
     int number(const std::string& text) const;
     int numberAt(size_t i) const { return number(word(i)); }
-    int xAt(size_t i) const { return numberAt(i) + offsetX; }
-    int yAt(size_t i) const { return numberAt(i) + offsetY; }
+    // Coordinates and sizes are bounded, so that no shape costs more than the picture it lands in.
+    static constexpr int CoordinateLimit = 2000;
+    int coordinateAt(size_t i, bool isX) const;
+    int xAt(size_t i) const { return coordinateAt(i, true); }
+    int yAt(size_t i) const { return coordinateAt(i, false); }
     int positiveAt(size_t i, const char* what) const;
+    int sizeAt(size_t i, const char* what, int most) const;
     static bool validName(const std::string& n);
     static Rgb parseRgb(const std::string& text);
 

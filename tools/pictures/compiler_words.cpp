@@ -72,6 +72,20 @@ int Compiler::number(const std::string& text) const {
     return static_cast<int>(v);
 }
 
+int Compiler::coordinateAt(size_t i, bool isX) const {
+    const int v = numberAt(i) + (isX ? offsetX : offsetY);
+    if (v < -CoordinateLimit || v > CoordinateLimit)
+        throw Refusal{"coordinate " + std::to_string(v) + " is far outside the picture (keep to -" +
+                      std::to_string(CoordinateLimit) + ".." + std::to_string(CoordinateLimit) + ")"};
+    return v;
+}
+
+int Compiler::sizeAt(size_t i, const char* what, int most) const {
+    const int v = positiveAt(i, what);
+    if (v > most) throw Refusal{std::string(what) + " must be at most " + std::to_string(most) + ", not " + std::to_string(v)};
+    return v;
+}
+
 int Compiler::positiveAt(size_t i, const char* what) const {
     const int v = numberAt(i);
     if (v < 1) throw Refusal{std::string(what) + " must be at least 1, not " + std::to_string(v)};

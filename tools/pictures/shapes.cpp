@@ -8,15 +8,29 @@ namespace {
 
 bool inside(int x, int y) { return x >= 0 && x < PictureWidth && y >= 0 && y < PictureHeight; }
 
-// Collects pixels once each; shapes such as thick lines hit the same pixel many times.
+// Collects pixels once each; shapes such as thick lines hit the same pixel many times. The marks
+// are stamped with a number new for each shape, so that no shape has to clear a whole picture.
 struct Collector {
     Shape shape;
-    std::vector<uint8_t> seen = std::vector<uint8_t>(PicturePixels, 0);
+    uint32_t stamp;
+    static std::vector<uint32_t>& marks() {
+        static std::vector<uint32_t> m(PicturePixels, 0);
+        return m;
+    }
+    Collector() {
+        static uint32_t last = 0;
+        stamp = ++last;
+        if (stamp == 0) {  // after four thousand million shapes the marks start over
+            std::fill(marks().begin(), marks().end(), 0);
+            stamp = ++last;
+        }
+    }
+    bool seen(int o) const { return marks()[o] == stamp; }
     void add(int x, int y) {
         if (!inside(x, y)) return;
         const int o = y * PictureWidth + x;
-        if (seen[o]) return;
-        seen[o] = 1;
+        if (seen(o)) return;
+        marks()[o] = stamp;
         shape.offsets.push_back(o);
     }
     void bounds(int x0, int y0, int x1, int y1) {
@@ -52,19 +66,27 @@ void addLine(Collector& c, int x1, int y1, int x2, int y2, int thickness) {
 
 Shape fillShape() { return rectShape(0, 0, PictureWidth, PictureHeight); }
 
+namespace {
+
+// The loops of the filled shapes keep to the picture, however large the shape.
+int clampX(long v) { return static_cast<int>(std::clamp<long>(v, 0, PictureWidth)); }
+int clampY(long v) { return static_cast<int>(std::clamp<long>(v, 0, PictureHeight)); }
+
+}  // namespace
+
 Shape rectShape(int x, int y, int w, int h) {
     Collector c;
     c.bounds(x, y, x + w - 1, y + h - 1);
-    for (int yy = y; yy < y + h; ++yy)
-        for (int xx = x; xx < x + w; ++xx) c.add(xx, yy);
+    for (int yy = clampY(y); yy < clampY(static_cast<long>(y) + h); ++yy)
+        for (int xx = clampX(x); xx < clampX(static_cast<long>(x) + w); ++xx) c.add(xx, yy);
     return c.shape;
 }
 
 Shape frameShape(int x, int y, int w, int h, int thickness) {
     Collector c;
     c.bounds(x, y, x + w - 1, y + h - 1);
-    for (int yy = y; yy < y + h; ++yy)
-        for (int xx = x; xx < x + w; ++xx) {
+    for (int yy = clampY(y); yy < clampY(static_cast<long>(y) + h); ++yy)
+        for (int xx = clampX(x); xx < clampX(static_cast<long>(x) + w); ++xx) {
             const bool edge = xx < x + thickness || xx >= x + w - thickness || yy < y + thickness ||
                               yy >= y + h - thickness;
             if (edge) c.add(xx, yy);
@@ -108,7 +130,7 @@ Shape polygonShape(const std::vector<Point>& points) {
         for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
             const int from = static_cast<int>(std::ceil(crossings[i] - 0.5));
             const int to = static_cast<int>(std::floor(crossings[i + 1] - 0.5));
-            for (int x = from; x <= to; ++x) c.add(x, y);
+            for (int x = std::max(from, 0); x <= std::min(to, PictureWidth - 1); ++x) c.add(x, y);
         }
     }
     for (size_t i = 0; i < n; ++i) {
@@ -122,8 +144,8 @@ Shape ellipseShape(int cx, int cy, int rx, int ry) {
     Collector c;
     c.bounds(cx - rx, cy - ry, cx + rx, cy + ry);
     const double ax = rx + 0.5, ay = ry + 0.5;
-    for (int y = cy - ry; y <= cy + ry; ++y)
-        for (int x = cx - rx; x <= cx + rx; ++x) {
+    for (int y = clampY(static_cast<long>(cy) - ry); y < clampY(static_cast<long>(cy) + ry + 1); ++y)
+        for (int x = clampX(static_cast<long>(cx) - rx); x < clampX(static_cast<long>(cx) + rx + 1); ++x) {
             const double u = (x - cx) / ax, v = (y - cy) / ay;
             if (u * u + v * v <= 1.0) c.add(x, y);
         }
@@ -143,7 +165,7 @@ Shape floodShape(const uint8_t* pixels, int x, int y) {
         stack.pop_back();
         if (!inside(p.x, p.y)) continue;
         const int o = p.y * PictureWidth + p.x;
-        if (c.seen[o] || pixels[o] != colour) continue;
+        if (c.seen(o) || pixels[o] != colour) continue;
         c.add(p.x, p.y);
         minX = std::min(minX, p.x);
         maxX = std::max(maxX, p.x);
