@@ -30,11 +30,38 @@ const uint8_t GreyRamp[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 5
 
 }  // namespace
 
+// The default colours of the 256-colour mode: the 16 text colours, a grey ramp, then nine hue
+// wheels of 24 (three brightnesses, each at three saturations) and eight blacks.
+const uint8_t WheelRamps[9][5] = {
+    {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+    {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+    {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16},
+};
+
 void resetColourRegisters() {
     memset(registers, 0, sizeof registers);
     for (int i = 0; i < 16; i++) {
         registers[i] = TextColours[i];
         registers[16 + i] = {GreyRamp[i], GreyRamp[i], GreyRamp[i]};
+    }
+    for (int wheel = 0; wheel < 9; wheel++) {
+        const uint8_t* v = WheelRamps[wheel];
+        const uint8_t low = v[0], high = v[4];
+        for (int step = 0; step < 24; step++) {
+            const int part = step / 4;
+            const uint8_t up = v[step % 4];        // rising from low
+            const uint8_t down = v[4 - step % 4];  // falling from high
+            PaletteEntry e{};
+            switch (part) {
+                case 0: e = {up, low, high}; break;     // blue to magenta
+                case 1: e = {high, low, down}; break;   // magenta to red
+                case 2: e = {high, up, low}; break;     // red to yellow
+                case 3: e = {down, high, low}; break;   // yellow to green
+                case 4: e = {low, high, up}; break;     // green to cyan
+                default: e = {low, down, high}; break;  // cyan to blue
+            }
+            registers[32 + wheel * 24 + step] = e;
+        }
     }
 }
 

@@ -1,5 +1,5 @@
 // The colour registers as a mode switch leaves them.
 #pragma once
 
-// Loads the default colours of the display (the 16 text colours, a grey ramp, black above).
+// Loads the default colours of the 256-colour mode (the 16 text colours first).
 void resetColourRegisters();

@@ -123,3 +123,24 @@ TEST(Palette, ApplyStoredPaletteAndBlack) {
 }
 
 }  // namespace
+
+#include "layer/video.h"
+
+namespace {
+
+TEST(Palette, ModeSwitchLoadsTheDefaultColours) {
+    setAll(1, 2, 3);
+    setGraphicsMode();
+    const struct {
+        int index;
+        PaletteEntry colour;
+    } cases[] = {
+        {0, {0, 0, 0}},     {1, {0, 0, 42}},     {6, {42, 21, 0}},   {7, {42, 42, 42}},  {14, {63, 63, 21}},
+        {15, {63, 63, 63}}, {16, {0, 0, 0}},     {31, {63, 63, 63}}, {32, {0, 0, 63}},   {36, {63, 0, 63}},
+        {40, {63, 0, 0}},   {44, {63, 63, 0}},   {48, {0, 63, 0}},   {52, {0, 63, 63}},  {55, {0, 16, 63}},
+        {56, {31, 31, 63}}, {104, {0, 0, 28}},   {247, {11, 12, 16}}, {248, {0, 0, 0}},  {255, {0, 0, 0}},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(same(entry(c.index), c.colour)) << c.index;
+}
+
+}  // namespace
