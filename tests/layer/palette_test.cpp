@@ -2,6 +2,7 @@
 
 #include "layer/palette.h"
 #include "layer/platform.h"
+#include "layer/video.h"
 
 namespace {
 
@@ -123,8 +124,6 @@ TEST(Palette, ApplyStoredPaletteAndBlack) {
 }
 
 }  // namespace
-
-#include "layer/video.h"
 
 namespace {
 
