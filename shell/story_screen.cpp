@@ -24,18 +24,24 @@ struct TableCell {
     const char* text;
 };
 
-// Each row: action name, rule, the three players' keys. Box characters and letters are code page 437.
-const TableCell KeyTable[] = {
-    {13, "\x8e" "ktion "}, {8, "\xb3 "}, {13, "Pelaaja 1  Pelaaja 2  Pelaaja 3\r\n"},
-    {8, "\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc5\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4"
-        "\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\r\n"},
-    {7, "VASEN  "}, {8, "\xb3  "}, {7, "VASEN        A          J\r\n"},
-    {7, "OIKEA  "}, {8, "\xb3  "}, {7, "OIKEA        D          L\r\n"},
-    {7, "YL\x99S   "}, {8, "\xb3  "}, {7, "YL\x99S         W          I\r\n"},
-    {7, "ALAS   "}, {8, "\xb3  "}, {7, "ALAS         S          K\r\n"},
-    {7, "HYPPY  "}, {8, "\xb3  "}, {7, "ENTER       TAB         B\r\n"},
-    {7, "PUMPUM "}, {8, "\xb3  "}, {7, "BACKSPACE    \xab          N\r\n"},
+// One row of the key table: the action, the rule, the three players' keys (the rule row is one cell).
+struct TableRow {
+    TableCell cells[3];
 };
+
+// Box characters and letters are code page 437.
+const TableRow KeyTable[] = {
+    {{{13, "\x8e" "ktion "}, {8, "\xb3 "}, {13, "Pelaaja 1  Pelaaja 2  Pelaaja 3\r\n"}}},
+    {{{8, "\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc5\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4"
+          "\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\xc4\r\n"}}},
+    {{{7, "VASEN  "}, {8, "\xb3  "}, {7, "VASEN        A          J\r\n"}}},
+    {{{7, "OIKEA  "}, {8, "\xb3  "}, {7, "OIKEA        D          L\r\n"}}},
+    {{{7, "YL\x99S   "}, {8, "\xb3  "}, {7, "YL\x99S         W          I\r\n"}}},
+    {{{7, "ALAS   "}, {8, "\xb3  "}, {7, "ALAS         S          K\r\n"}}},
+    {{{7, "HYPPY  "}, {8, "\xb3  "}, {7, "ENTER       TAB         B\r\n"}}},
+    {{{7, "PUMPUM "}, {8, "\xb3  "}, {7, "BACKSPACE    \xab          N\r\n"}}},
+};
+constexpr int KeyTableFirstRow = 12;
 }  // namespace
 
 void overlayBackBuffer() {
@@ -55,10 +61,16 @@ void showStoryScreen() {
     for (int i = 0; i < StoryLineCount; ++i) drawText(StoryLineX[i], static_cast<int16_t>(16 + 8 * i), StoryLines[i]);
     fontColour = 24;
     drawText(120, 80, "--NAPPAIMET--");
-    gotoXY(1, 12);
-    for (const TableCell& cell : KeyTable) {
-        textColour(cell.colour);
-        consolePut(cell.text);
+    int row = KeyTableFirstRow;
+    for (const TableRow& tableRow : KeyTable) {
+        // The header and the rule fill all 40 columns, and the console wraps after the 40th: its own "\r\n"
+        // would leave a blank row. Each row is placed where it belongs instead.
+        gotoXY(1, row++);
+        for (const TableCell& cell : tableRow.cells) {
+            if (!cell.text) break;
+            textColour(cell.colour);
+            consolePut(cell.text);
+        }
     }
     gotoXY(8, 25);
     textColour(13);

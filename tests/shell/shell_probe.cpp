@@ -17,6 +17,7 @@
 #include "play/game_state.h"
 #include "shell/end_screens.h"
 #include "shell/hiscores.h"
+#include "shell/story_screen.h"
 #include "shell/title_menu.h"
 
 namespace {
@@ -136,6 +137,12 @@ void nameScreenScenario() {
     enterHiscores();
     dumpScreen();
 }
+// The story screen over a known pattern in BackBuffer (standing in for the title's texture), left with a key.
+void storyScenario() {
+    for (int at = 0; at < ScreenBytes; ++at) BackBuffer[at] = static_cast<uint8_t>(100 + at % 64);
+    showStoryScreen();
+    dumpScreen();
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,5 +167,7 @@ int main(int argc, char** argv) {
         hiscoreViewScenario();
     else if (scenario == "namescreen")
         nameScreenScenario();
+    else if (scenario == "story")
+        storyScenario();
     platformExit(0);
 }
