@@ -139,6 +139,8 @@ void createWindow() {
     frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
     if (frame) SDL_SetTextureScaleMode(frame, SDL_ScaleModeNearest);
     readRefreshRate();
+    // The game has no use for a mouse: no pointer over its picture.
+    SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
 }
 
