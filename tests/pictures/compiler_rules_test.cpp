@@ -112,6 +112,31 @@ TEST(PictureRules, ZonesAtTheirSmallestAreAccepted) {
     EXPECT_TRUE(p.errors.empty()) << joined(p.errors);
 }
 
+// A spring or a belt floating in the air only acts on a commando falling through it: worth a warning,
+// not a refusal. On a surface, or up to four rows over one, it is quiet.
+TEST(PictureRules, PadsAndBeltsInTheAirAreReported) {
+    const std::string floor = "layer solid\nrect lightgrey 0 180 320 20\n";
+    struct Case {
+        const char* zone;
+        bool warned;
+    } cases[] = {
+        {"zone spring rect 50 178 6 2", false},
+        {"zone bigspring rect 50 176 6 1", false},
+        {"zone conveyorleft rect 50 179 60 1", false},
+        {"zone conveyorright rect 50 150 60 2 striped", true},
+        {"zone spring rect 50 100 6 2", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zone);
+        const CompiledPicture p = compilePictureString(floor + c.zone + "\n" + Starts);
+        EXPECT_TRUE(p.errors.empty()) << joined(p.errors);
+        EXPECT_EQ(p.warnings.size(), c.warned ? 1u : 0u) << joined(p.warnings);
+        if (c.warned && !p.warnings.empty()) {
+            EXPECT_NE(p.warnings[0].find("picture:3:"), std::string::npos);
+        }
+    }
+}
+
 TEST(PictureRules, ScreenPicturesNeedNoMarkersAndMayUseAnyColour) {
     const CompiledPicture p = compilePictureString(
         "picture screen\ncolour any glow 250 255,255,0\ncolour any sky 40 0,0,80\nrect glow 0 0 10 10\nrect sky 10 0 10 10\n");

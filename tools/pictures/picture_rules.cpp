@@ -57,6 +57,24 @@ void checkZone(CompiledPicture& p, const ZoneRecord& z) {
         p.errors.push_back(z.where + ": " + name + " has no pixel left: it lies in rows 0..8 or later drawing covers it");
         return;
     }
+    // Pads and belts act on a commando standing on them: they belong in the four rows over a surface.
+    const int k = z.kind->index;
+    if (k == 241 || k == 248 || k == 246 || k == 247) {
+        bool standing = false;
+        for (int o : z.offsets) {
+            if (!mask[o]) continue;
+            const int x = o % PictureWidth, y = o / PictureWidth;
+            for (int d = 1; d <= 4 && y + d < PictureHeight && !standing; ++d) {
+                const int below = p.pixels[(y + d) * PictureWidth + x];
+                if (solid(below)) standing = true;
+                else if (below != k && below != 0 && !(below >= 133 && below <= 238)) break;
+            }
+            if (standing) break;
+        }
+        if (!standing)
+            p.warnings.push_back(z.where + ": " + name + " has no surface within 4 rows under it: only a commando "
+                                 "passing through will feel it");
+    }
     if (z.kind->pixelsNeeded <= 1 && !z.kind->needsWholeBox) return;
     int most;
     bool full;
