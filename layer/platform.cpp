@@ -37,6 +37,8 @@ size_t nextShot = 0;
 std::vector<void (*)()> exitHooks;
 bool exiting = false;
 volatile sig_atomic_t signalSeen = 0;
+constexpr uint32_t HeadlessLimitMs = 3600u * 1000u;
+bool headlessLimit = false;
 
 // The first signal asks for the clean way out at the next pump point; a second one, while the first
 // is still waiting (a program stuck outside any pump point), ends it at once.
@@ -92,6 +94,7 @@ uint32_t nextScheduled(uint32_t now) {
     if (nextScriptEvent < script.size()) next = std::min(next, script[nextScriptEvent].atMs);
     if (nextShot < options.shots.size()) next = std::min(next, options.shots[nextShot].atMs);
     if (options.hasUntil) next = std::min(next, options.untilMs);
+    if (headlessLimit) next = std::min(next, HeadlessLimitMs);
     return next > now ? next : now;
 }
 
@@ -104,6 +107,10 @@ void pumpPoint() {
         if (signalSeen) platformExit(128 + signalSeen);
         takeShots(now);
         if (options.hasUntil && now >= options.untilMs) platformExit(3);
+        if (headlessLimit && now >= HeadlessLimitMs) {
+            fprintf(stderr, "headless run ended after an hour of its clock (no --until given)\n");
+            platformExit(3);
+        }
     }
     backend->presentIfDue();
 }
@@ -146,6 +153,9 @@ void platformStart(int argc, char** argv) {
     std::stable_sort(parsed.shots.begin(), parsed.shots.end(),
                      [](const ShotRequest& a, const ShotRequest& b) { return a.atMs < b.atMs; });
 
+    // A headless run with nothing to end it would wait for keys forever at full speed; an hour of
+    // its clock is far beyond any scripted run.
+    headlessLimit = parsed.headless && !parsed.hasUntil;
     options = parsed;
     script = std::move(events);
     traceFile = trace;

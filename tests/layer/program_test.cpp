@@ -158,6 +158,14 @@ TEST(LayerProgram, UntilEndsTheRunWithThree) {
     EXPECT_EQ(run.status, 3);
 }
 
+TEST(LayerProgram, HeadlessRunWithoutAnEndStopsAfterAnHourOfItsClock) {
+    const std::string folder = testFolder();
+    // Waits for a key that never comes.
+    const ProbeRun run = runProbe(folder, {"keys", "--headless"});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find("--until"), std::string::npos) << run.err;
+}
+
 TEST(LayerProgram, ConsoleKeysFromTheScript) {
     const std::string folder = testFolder();
     writeText(folder + "/keys.txt",
