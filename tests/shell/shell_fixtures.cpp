@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "layer/console_font.h"
 #include "layer/sound_config.h"
 
 namespace fs = std::filesystem;
@@ -167,6 +168,16 @@ void writeShellData(const TempFolder& folder) {
         writePlainPcx(folder.file(picture));
     for (const char* music : {"tilaa.s3m", "naks.s3m", "hirvar.s3m", "tanssiva.s3m", "dorvanto.s3m", "kuivoo.s3m"})
         writeS3m(folder.file(music));
+}
+
+void drawConsoleText(std::vector<uint8_t>& screen, int column, int row, int colour, const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const int left = 8 * (column - 1 + static_cast<int>(i)), top = 8 * (row - 1);
+        const uint8_t c = static_cast<uint8_t>(text[i]);
+        for (int r = 0; r < 8; ++r)
+            for (int k = 0; k < 8; ++k)
+                screen[(top + r) * 320 + left + k] = (ConsoleFont[c][r] & (0x80 >> k)) ? static_cast<uint8_t>(colour) : 0;
+    }
 }
 
 namespace {

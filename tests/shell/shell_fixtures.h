@@ -31,6 +31,10 @@ void writeAudibleSoundConfig(const std::string& fileName);
 // Every file the title and the screens around it need: config, pictures and music.
 void writeShellData(const TempFolder& folder);
 
+// Text as the graphics console draws it into a 320x200 screen: each character's 8x8 glyph in the colour, the rest
+// of its cell black. Column and row count from 1.
+void drawConsoleText(std::vector<uint8_t>& screen, int column, int row, int colour, const std::string& text);
+
 struct RunResult {
     int status = -1;
     std::string out, err;

@@ -5,24 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "layer/console_font.h"
 #include "layer/font.h"
 #include "layer/video.h"
 #include "shell/story_screen.h"
 #include "tests/shell/shell_fixtures.h"
-
-namespace {
-// One console cell's text, drawn as the graphics console draws it: the glyph in the colour, the rest black.
-void expectText(std::vector<uint8_t>& screen, int column, int row, int colour, const std::string& text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const int left = 8 * (column - 1 + static_cast<int>(i)), top = 8 * (row - 1);
-        const uint8_t c = static_cast<uint8_t>(text[i]);
-        for (int r = 0; r < 8; ++r)
-            for (int k = 0; k < 8; ++k)
-                screen[(top + r) * 320 + left + k] = (ConsoleFont[c][r] & (0x80 >> k)) ? static_cast<uint8_t>(colour) : 0;
-    }
-}
-}  // namespace
 
 TEST(StoryScreen, TextsAndKeyTableInTheirRowsOverTheTexture) {
     TempFolder folder;
@@ -48,11 +34,11 @@ TEST(StoryScreen, TextsAndKeyTableInTheirRowsOverTheTexture) {
     std::vector<uint8_t> expected(Screen, Screen + ScreenBytes);
 
     // The console texts, each key-table row on its own text row from row 12, no blank rows between.
-    expectText(expected, 16, 1, 5, "Stoori:");
-    expectText(expected, 1, 12, 13, "\x8e" "ktion ");
-    expectText(expected, 8, 12, 8, "\xb3 ");
-    expectText(expected, 10, 12, 13, "Pelaaja 1  Pelaaja 2  Pelaaja 3");
-    expectText(expected, 1, 13, 8, std::string(7, '\xc4') + "\xc5" + std::string(32, '\xc4'));
+    drawConsoleText(expected, 16, 1, 5, "Stoori:");
+    drawConsoleText(expected, 1, 12, 13, "\x8e" "ktion ");
+    drawConsoleText(expected, 8, 12, 8, "\xb3 ");
+    drawConsoleText(expected, 10, 12, 13, "Pelaaja 1  Pelaaja 2  Pelaaja 3");
+    drawConsoleText(expected, 1, 13, 8, std::string(7, '\xc4') + "\xc5" + std::string(32, '\xc4'));
     struct KeyRow {
         const char* action;
         const char* keys;
@@ -63,11 +49,11 @@ TEST(StoryScreen, TextsAndKeyTableInTheirRowsOverTheTexture) {
         {"HYPPY  ", "ENTER       TAB         B"}, {"PUMPUM ", "BACKSPACE    \xab          N"},
     };
     for (int i = 0; i < 6; ++i) {
-        expectText(expected, 1, 14 + i, 7, rows[i].action);
-        expectText(expected, 8, 14 + i, 8, "\xb3  ");
-        expectText(expected, 11, 14 + i, 7, rows[i].keys);
+        drawConsoleText(expected, 1, 14 + i, 7, rows[i].action);
+        drawConsoleText(expected, 8, 14 + i, 8, "\xb3  ");
+        drawConsoleText(expected, 11, 14 + i, 7, rows[i].keys);
     }
-    expectText(expected, 8, 25, 13, "-L\x84hm\x84ise n\x84pp\x84imist\x94\x84-");
+    drawConsoleText(expected, 8, 25, 13, "-L\x84hm\x84ise n\x84pp\x84imist\x94\x84-");
 
     // Every black pixel, inside letters too, shows the texture.
     for (int at = 0; at < 64000; ++at)

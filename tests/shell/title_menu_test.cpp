@@ -96,3 +96,56 @@ TEST(TitleMenu, LongNameLeavesNoTraceAndTeamClearsTheBattleRows) {
         EXPECT_EQ(panelA == panelB, c.same) << c.what;
     }
 }
+
+TEST(TitleMenu, PanelTextsInTheirCellsAndColours) {
+    struct Cell {
+        int column, row, colour;
+        const char* text;
+    };
+    const Cell team[] = {{9, 21, 5, "Pelaajia  : "}, {21, 21, 13, "1"},     {9, 22, 5, "Pelimuoto : "},
+                         {21, 22, 13, "Team  "},      {9, 23, 5, "Nopeus    : "}, {21, 23, 13, "01"}};
+    struct Case {
+        const char* what;
+        const char* taps;
+        std::vector<Cell> cells;  // besides those of `team` that the case does not overwrite
+    };
+    const Case cases[] = {
+        {"team at the start", "", {}},
+        {"speed as two digits", "down down left", {{21, 23, 13, "99"}, {7, 23, 12, "->"}}},
+        {"battle shows the arena and the music",
+         "down right",
+         {{21, 21, 13, "2"},
+          {21, 22, 13, "Battle"},
+          {9, 24, 5, "Kentt\x84    : "},
+          {21, 24, 13, "S-LONGNA.PCX"},
+          {9, 25, 5, "Musiikki  : "},
+          {21, 25, 13, "tilaa.s3m"},
+          {7, 22, 12, "->"}}},
+        {"back to team clears the battle rows and the end of its name",
+         "down right right",
+         {{21, 21, 13, "2"}, {7, 22, 12, "->"}}},
+        {"the cursor on the music row, the next tune",
+         "down right down down down right",
+         {{21, 21, 13, "2"},
+          {21, 22, 13, "Battle"},
+          {9, 24, 5, "Kentt\x84    : "},
+          {21, 24, 13, "S-LONGNA.PCX"},
+          {9, 25, 5, "Musiikki  : "},
+          {21, 25, 13, "b.mod"},
+          {7, 25, 12, "->"}}},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        writeShellData(folder);
+        runMenu(folder, c.taps, "S-LONGNA.PCX S-B.pcx", "tilaa.s3m b.mod");
+        const std::vector<uint8_t> panel = readBytes(folder.file("panel.bin"));
+        ASSERT_EQ(panel.size(), 40u * 320u) << c.what;
+        std::vector<uint8_t> expected(64000, 0);
+        for (const Cell& cell : team) drawConsoleText(expected, cell.column, cell.row, cell.colour, cell.text);
+        for (const Cell& cell : c.cells) drawConsoleText(expected, cell.column, cell.row, cell.colour, cell.text);
+        int differences = 0, first = -1;
+        for (int at = 0; at < 40 * 320; ++at)
+            if (panel[at] != expected[160 * 320 + at] && differences++ == 0) first = at;
+        EXPECT_EQ(differences, 0) << c.what << ": first at pixel " << first % 320 << "," << 160 + first / 320;
+    }
+}
