@@ -1,6 +1,8 @@
 // Whole games through the real program: a lost Team game with its statistics and name entry, a Battle that
 // enters nothing, and Esc back to the title. Each run's keys are counted exactly: a screen that should not
 // appear would eat a key, and the run would then miss its quit and end by the deadline instead.
+#include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "shell/hiscores.h"
@@ -206,4 +208,51 @@ TEST(GameFlow, StoppedDuringTheTableTheNewEntryIsStillSaved) {
     const HiscoreTable table = tableIn(folder);
     EXPECT_EQ(table.rows[1].score, 93);
     EXPECT_EQ(std::string(table.rows[1].name, 10), "Sinnikas  ");
+}
+
+TEST(GameFlow, TerminateSignalAnywhereEndsAtOnceAndKeepsTheTable) {
+    // Each run is stopped by SIGTERM once its screenshot shows that it has reached the place; a run that never
+    // gets there fails on the missing screenshot. Until then the virtual clock runs on in the same wait.
+    struct Case {
+        const char* what;
+        const char* keys;
+        const char* shotAt;
+        int newRowScore;  // row 1 after the run, or 0 for the defaults
+        const char* newRowName;
+    };
+    const Case cases[] = {
+        {"on the title", "", "2000", 0, ""},
+        {"in a level, keyboard taken", "1000 tap 1\n4000 tap space\n", "8000", 0, ""},
+        {"while the name is typed", "1000 tap 1\n4000 tap space\n100000 tap space\n105000 type Vo\n", "108000", 93,
+         "Vo        "},
+        {"on the table after the name",
+         "1000 tap 1\n4000 tap space\n100000 tap space\n105000 type Voittaja\n+1000 tap enter\n", "110000", 93,
+         "Voittaja  "},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        writeShellData(folder);
+        writeFallingRoom(folder.file("level1.pcx"), std::string(c.what).find("level") != std::string::npos);
+        const int pid = startGame(folder, c.keys, std::string("--seed 3 --shot ") + c.shotAt + ":reached.png");
+        ASSERT_GT(pid, 0);
+        const bool reached = waitForFile(folder.file("reached.png"));
+        const int status = signalAndWait(pid, SIGTERM);
+        ASSERT_TRUE(reached) << c.what;
+        EXPECT_EQ(status, 128 + SIGTERM) << c.what;
+        const std::vector<uint8_t> err = readBytes(folder.file("run.err"));
+        EXPECT_TRUE(err.empty()) << c.what << ": " << std::string(err.begin(), err.end());
+        HiscoreTable expected;
+        setHiscoreDefaults(expected);
+        if (c.newRowScore) {
+            expected.rows[2] = expected.rows[1];
+            expected.rows[1].score = static_cast<uint16_t>(c.newRowScore);
+            memcpy(expected.rows[1].name, c.newRowName, 10);
+        }
+        const HiscoreTable table = tableIn(folder);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(table.rows[i].score, expected.rows[i].score) << c.what << " row " << i;
+            EXPECT_EQ(std::string(table.rows[i].name, 10), std::string(expected.rows[i].name, 10))
+                << c.what << " row " << i;
+        }
+    }
 }

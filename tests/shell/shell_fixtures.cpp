@@ -1,11 +1,14 @@
 #include "tests/shell/shell_fixtures.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "layer/console_font.h"
@@ -199,6 +202,34 @@ RunResult run(const TempFolder& folder, const std::string& program, const std::s
 
 RunResult runGame(const TempFolder& folder, const std::string& keys, const std::string& options) {
     return run(folder, "'" DORVANTO_PROGRAM "'", keys, options);
+}
+
+int startGame(const TempFolder& folder, const std::string& keys, const std::string& options) {
+    writeText(folder.file("keys.txt"), keys);
+    // exec, so that the process id is the game's own and a signal reaches it directly.
+    const std::string command = "cd '" + folder.path + "' && exec '" DORVANTO_PROGRAM "' --headless --keys keys.txt " +
+                                options + " >run.out 2>run.err";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+bool waitForFile(const std::string& fileName) {
+    for (int look = 0; look < 6000; ++look) {
+        if (fs::exists(fileName)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+int signalAndWait(int pid, int signalNumber) {
+    kill(pid, signalNumber);
+    int raw = 0;
+    if (waitpid(pid, &raw, 0) != pid) return -1;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
 RunResult runProbe(const TempFolder& folder, const std::string& environment, const std::string& keys,

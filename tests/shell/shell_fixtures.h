@@ -41,6 +41,12 @@ struct RunResult {
 };
 // Runs the game in the folder with --headless and the given extra options; keys is a key script (may be empty).
 RunResult runGame(const TempFolder& folder, const std::string& keys, const std::string& options = "");
+// Starts the game as above without waiting for it; returns its process id.
+int startGame(const TempFolder& folder, const std::string& keys, const std::string& options);
+// Waits until the file exists (false after a minute of real time, a guard against a hung run only).
+bool waitForFile(const std::string& fileName);
+// Sends the signal to a started game and waits for it; its exit status, or -1 when it did not exit.
+int signalAndWait(int pid, int signalNumber);
 // The same for the test probe, with its scenario settings given as "NAME=value ..." before the command.
 RunResult runProbe(const TempFolder& folder, const std::string& environment, const std::string& keys,
                    const std::string& options = "");
