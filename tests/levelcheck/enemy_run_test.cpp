@@ -116,6 +116,9 @@ TEST(EnemyRun, CalibrationFindsTheDrawsBeforeTheLevel) {
     const std::string picture = writePicture("wanderers.pcx");
     const uint32_t seed = 7;
     const uint64_t before = 4321;
+    if (!LevelMap) {
+        ASSERT_TRUE(allocateBuffers());
+    }
     loadPcx(picture.c_str());
     setUpFullLevel();
     seedRandom(randomStateAfter(seed, before));

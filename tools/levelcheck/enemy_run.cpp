@@ -142,6 +142,7 @@ bool calibrateFromTrace(const std::string& traceFile, uint32_t seed, uint64_t& c
 EnemyRun runWithEnemies(const char* picture, const std::vector<uint8_t>& inputs, RandomStart random,
                         bool holdFire, int framesAfter) {
     EnemyRun run;
+    if (!LevelMap && !allocateBuffers()) return run;
     loadPcx(picture);
     setUpFullLevel();
     seedRandom(random.state);
