@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tools/pictures/compiler.h"
@@ -143,4 +144,22 @@ TEST(GamePictures, ArenasAreFairForAllThreeCommandos) {
         }
     }
     EXPECT_GE(arenas, 4);
+}
+
+// The example arena of the data folder's README compiles as it stands, so the documentation stays true.
+TEST(GamePictures, TheReadmeExampleCompiles) {
+    std::ifstream in(DataDir + "/README.md");
+    std::string line, example;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("    # S-tiny.pcx", 0) == 0) inside = true;
+        if (inside && line.rfind("    ", 0) != 0 && !line.empty()) break;
+        if (inside) example += (line.size() >= 4 ? line.substr(4) : "") + "\n";
+    }
+    ASSERT_FALSE(example.empty());
+    const CompiledPicture p = compilePictureString(example, {DataDir + "/pictures"});
+    std::string all;
+    for (const std::string& e : p.errors) all += e + "\n";
+    EXPECT_TRUE(p.errors.empty()) << all << example;
+    EXPECT_EQ(p.markers.size(), 4u);
 }
