@@ -1,22 +1,14 @@
 // The title texture: a blue-red-blue ring pattern around the centre, smoothed, shown in a drifting window.
 #include "shell/title_texture.h"
 
-#include <cmath>
-
 #include "layer/palette.h"
 #include "layer/random.h"
 #include "layer/video.h"
+#include "play/enemies.h"
 
 int16_t titleViewX = 160, titleViewY = 40;
 int16_t titleTargetX = 10, titleTargetY = 10;
 int16_t titleAnimCounter = 0;
-
-int16_t texturePixelDistance(int x1, int y1, int x2, int y2) {
-    const float dx = static_cast<float>(x1 - x2);
-    const float dy = static_cast<float>(y1 - y2);
-    const double sum = static_cast<double>(dx * dx) + static_cast<double>(dy * dy);
-    return static_cast<int16_t>(std::sqrt(sum));
-}
 
 void buildTitleTexture() {
     for (int i = 100; i <= 131; ++i) {
@@ -28,7 +20,7 @@ void buildTitleTexture() {
 
     for (int y = 0; y < ScreenHeight; ++y)
         for (int x = 0; x < ScreenWidth; ++x) {
-            const int d = texturePixelDistance(x, y, 160, 100);
+            const int d = pixelDistance(x, y, 160, 100);
             const int r = nextRandom() % 3;
             BackBuffer[y * ScreenWidth + x] = static_cast<uint8_t>(d / 8 + r + 101);
         }

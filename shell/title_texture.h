@@ -7,7 +7,5 @@ extern int16_t titleViewX, titleViewY;
 extern int16_t titleTargetX, titleTargetY;
 extern int16_t titleAnimCounter;
 
-// Truncated Euclidean distance between two pixels.
-int16_t texturePixelDistance(int x1, int y1, int x2, int y2);
 void buildTitleTexture();
 void titleAnimStep();

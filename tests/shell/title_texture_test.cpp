@@ -6,6 +6,7 @@
 #include "layer/palette.h"
 #include "layer/random.h"
 #include "layer/video.h"
+#include "play/enemies.h"
 #include "shell/story_screen.h"
 #include "shell/title_texture.h"
 
@@ -44,7 +45,7 @@ TEST(TitleTexture, RingsWithNoiseSmoothedInPlace) {
     std::vector<int> expected(64000);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 320; ++x) {
-            const int d = texturePixelDistance(x, y, 160, 100);
+            const int d = pixelDistance(x, y, 160, 100);
             expected[y * 320 + x] = d / 8 + nextRandom() % 3 + 101;
         }
     for (int at = 320; at < 199 * 320; ++at)
@@ -54,8 +55,8 @@ TEST(TitleTexture, RingsWithNoiseSmoothedInPlace) {
         ASSERT_GE(BackBuffer[at], 101);
         ASSERT_LE(BackBuffer[at], 126);
     }
-    EXPECT_EQ(texturePixelDistance(0, 0, 160, 100), 188);  // sqrt(35600) = 188.68
-    EXPECT_EQ(texturePixelDistance(163, 104, 160, 100), 5);
+    EXPECT_EQ(pixelDistance(0, 0, 160, 100), 188);  // sqrt(35600) = 188.68
+    EXPECT_EQ(pixelDistance(163, 104, 160, 100), 5);
 }
 
 TEST(TitleTexture, RedrawComesOnTheThirdOrFourthCall) {
