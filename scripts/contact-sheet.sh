@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Puts every built picture (PCX) of the game's data folder on one PNG, each labelled with its name.
-#   bash scripts/contact-sheet.sh [BUILD_DIR] [OUTPUT.png]
+#   bash scripts/contact-sheet.sh [BUILD_DIR] [OUTPUT.png]   (BUILD_DIR defaults to $BUILD_DIR, then build)
 # Builds the data first when the folder holds no pictures yet.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$here/build}"
+build="${1:-${BUILD_DIR:-$here/build}}"
 output="${2:-$build/contact-sheet.png}"
 data="$build/gamedata"
 
