@@ -202,6 +202,43 @@ int main(int argc, char** argv) {
         SDL_PushEvent(&quit);
         waitForever();
     }
+    if (!strcmp(scenario, "windowkeys")) {
+        // Key events as the window system delivers them (run with a dummy video driver): typed text,
+        // a grey arrow, Alt+Enter (the full-screen switch, not a key for the game), Esc.
+        allocateBuffers();
+        setGraphicsMode();
+        auto key = [](Uint32 type, SDL_Scancode code, Uint16 mod) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.keysym.scancode = code;
+            e.key.keysym.mod = mod;
+            e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            SDL_PushEvent(&e);
+        };
+        SDL_Event text{};
+        text.type = SDL_TEXTINPUT;
+        strcpy(text.text.text, "a\xc3\xa4\xe2\x82\xac");  // a, ä and a euro sign the code page lacks
+        SDL_PushEvent(&text);
+        key(SDL_KEYDOWN, SDL_SCANCODE_UP, 0);
+        key(SDL_KEYUP, SDL_SCANCODE_UP, 0);
+        key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT);
+        key(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT);
+        key(SDL_KEYDOWN, SDL_SCANCODE_KP_8, KMOD_NUM);  // NumLock on: the digit comes as text only
+        key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, 0);
+        for (;;) {
+            const int code = readKey();
+            printf("%d ", code);
+            if (code == 27) break;
+        }
+        // With the handler installed the same events reach only KeyState.
+        installKeyboard();
+        key(SDL_KEYDOWN, SDL_SCANCODE_KP_ENTER, 0);
+        SDL_PushEvent(&text);
+        delayMs(10);
+        printf("| %d %d %s\n", KeyState[28], keysDown, keyAvailable() ? "keys" : "none");
+        fflush(stdout);
+        platformExit(0);
+    }
     if (!strcmp(scenario, "clock")) {
         // Prints the virtual time after a wait, a poll and a frame copy.
         allocateBuffers();

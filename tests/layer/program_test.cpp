@@ -144,6 +144,13 @@ TEST(LayerProgram, WindowPlatformShowsAPictureAndEndsWhenClosed) {
     EXPECT_EQ(shot.palette[0], widenColour(200 / 4));
 }
 
+TEST(LayerProgram, WindowKeyEventsReachTheConsoleAndTheHandler) {
+    const std::string folder = testFolder();
+    const ProbeRun run = runProbe(folder, {"windowkeys"}, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "97 132 0 72 27 | 1 1 none\n");
+}
+
 TEST(LayerProgram, VirtualClockOfWaitsPollsAndFrames) {
     const std::string folder = testFolder();
     ProbeRun run = runProbe(folder, {"clock", "--headless"});
