@@ -256,3 +256,30 @@ TEST(GameFlow, TerminateSignalAnywhereEndsAtOnceAndKeepsTheTable) {
         }
     }
 }
+
+TEST(GameFlow, CursorBackOnTopAfterTheStoryAndSettingsKeptFromGameToGame) {
+    TempFolder folder;
+    writeShellData(folder);
+    writeFallingRoom(folder.file("level1.pcx"), true);
+    // The cursor goes to the mode row, the story is visited, and the right arrow on the rebuilt title acts on
+    // the players row again: two players, still Team. (On the mode row it would have made a Battle, with no
+    // arena to load.) The second game, after Esc, keeps the two players.
+    const std::string keys =
+        "1000 tap down\n1300 tap 2\n4000 tap space\n7000 tap right\n7300 tap 1\n10000 tap space\n14000 tap esc\n"
+        "18000 tap 1\n21000 tap space\n25000 tap esc\n29000 tap 4\n";
+    const RunResult run = runGame(folder, keys, Options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<uint8_t> bytes = readBytes(folder.file("trace.jsonl"));
+    const std::string trace(bytes.begin(), bytes.end());
+    EXPECT_EQ(count(trace, "\"outcome\":\"Abandon\""), 2);
+    // Every frame of both games: the second commando takes part with the six lives of a Team game.
+    const int frames = count(trace, "\"frame\":");
+    EXPECT_GT(frames, 100);
+    int secondWithSix = 0;
+    for (size_t at = trace.find("\"frame\":"); at != std::string::npos; at = trace.find("\"frame\":", at + 1)) {
+        const size_t second = trace.find("},{", at);
+        const size_t lives = trace.find("\"lives\":", second);
+        if (trace.compare(lives, 10, "\"lives\":6,") == 0) ++secondWithSix;
+    }
+    EXPECT_EQ(secondWithSix, frames);
+}
