@@ -46,9 +46,7 @@ void showBriefing() {
     consolePut(takeBriefingText());
     consolePut("\r\n");
 
-    for (int y = 0; y < 60; ++y)
-        for (int x = 0; x < 319; ++x)
-            if (getPixel(x, y) != 0) putPixel(x, y, briefingColour(x));
+    colourBriefingText();
 
     drawToBackBuffer = 1;
     fadeIn(5);
@@ -64,6 +62,17 @@ const char* takeBriefingText() {
         return SecretBriefing;
     }
     return gameSettings.gameMode == Team ? LevelTable[levelIndex].briefing : BattleBriefing;
+}
+
+void colourBriefingText() {
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 319; ++x)
+            if (getPixel(x, y) != 0) putPixel(x, y, briefingColour(x));
+}
+
+void advanceLevelIndex() {
+    ++levelIndex;
+    if (levelIndex < 0 || levelIndex > 10) levelIndex = 0;
 }
 
 uint8_t briefingColour(int x) {
@@ -129,8 +138,7 @@ void showFirstFrame() {
 
 void setUpLevel() {
     resetLevelState();
-    ++levelIndex;
-    if (levelIndex < 0 || levelIndex > 10) levelIndex = 0;
+    advanceLevelIndex();
     currentMusic = startMusic(gameSettings.gameMode == Team
                                   ? LevelTable[levelIndex].music
                                   : listEntry(ModuleList, MaxModules, gameSettings.musicIndex));

@@ -17,6 +17,8 @@ constexpr uint8_t StartMarkers[3] = {251, 242, 243};
 constexpr uint8_t FirstEnemyMarker = 128;
 constexpr uint8_t LastEnemyMarker = 132;
 
+// The next story level: one more, and back to the first from outside 0..10.
+void advanceLevelIndex();
 // The steps of setUpLevel after the music has started, in their order.
 // The briefing screen: the text on "joukkio.pcx", recoloured, shown until a key is held.
 void showBriefing();
@@ -30,5 +32,7 @@ void showFirstFrame();
 // Turns the marker pixels of LevelMap into start positions and enemies and removes them from LevelMap and
 // BackBuffer; clears rows 0..8 of both.
 void scanMarkers();
+// Every non-zero pixel of the screen's rows 0..59, columns 0..318, takes the gradient colour of its column.
+void colourBriefingText();
 // The gradient colour of a briefing text pixel in column x: 20 at both edges, 30 in the middle.
 uint8_t briefingColour(int x);

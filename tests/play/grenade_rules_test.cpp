@@ -187,4 +187,19 @@ TEST_F(GrenadeRules, WithNoGrenadeOutTheBouncesAndAccumulatorsAreCleared) {
     EXPECT_EQ(g.grenadeReload, 12);  // only a flying grenade holds the reload at 0
 }
 
+TEST_F(GrenadeRules, StraightDownOnAFloorSpendsBouncesInConsecutiveSteps) {
+    paint(0, 100, 320, 20, Wall);
+    PlayerState& g = launch(101, 98, 0, 2);
+    updateGrenade(0);
+    // Down one row, then the floor below: the first speed.
+    EXPECT_EQ(g.grenadeY, 99);
+    EXPECT_EQ(g.grenadeBounces, 1);
+    EXPECT_EQ(g.grenadeVelocityY, static_cast<float>(static_cast<double>(BounceSpeeds.floor[0]) + 0.05));
+    updateGrenade(0);
+    // Still just above the floor in both steps: the second and third speeds, and up one row.
+    EXPECT_EQ(g.grenadeY, 98);
+    EXPECT_EQ(g.grenadeBounces, 3);
+    EXPECT_EQ(g.grenadeVelocityY, static_cast<float>(static_cast<double>(BounceSpeeds.floor[2]) + 0.05));
+}
+
 }  // namespace

@@ -125,4 +125,38 @@ TEST_F(LevelSetUp, TheFirstFrameShowsTheSeparatorTheCommandosAndTheIcons) {
     EXPECT_EQ(drawToBackBuffer, 1);
 }
 
+TEST_F(LevelSetUp, TheBriefingIsRecolouredInItsRowsAndAKeyStillHeldEndsItAtOnce) {
+    std::vector<uint8_t> p(ScreenBytes, 0);
+    p[59 * 320 + 318] = 77;  // last recoloured column of the last recoloured row
+    p[59 * 320 + 319] = 77;  // the last column is left alone
+    p[60 * 320 + 100] = 77;  // and so is row 60
+    writePcx("joukkio.pcx", p);
+    levelIndex = 0;
+    press(0x4D);
+    keysDown = 1;
+    showBriefing();
+    EXPECT_EQ(screen(318, 59), 20);
+    EXPECT_EQ(screen(319, 59), 77);
+    EXPECT_EQ(screen(100, 60), 77);
+    int textPixels = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 319; ++x)
+            if (screen(x, y) != 0) {
+                ++textPixels;
+                ASSERT_EQ(screen(x, y), briefingColour(x)) << x << "," << y;
+            }
+    EXPECT_GT(textPixels, 100);
+    EXPECT_EQ(drawToBackBuffer, 1);
+    keysDown = 0;
+}
+
+TEST(LevelIndex, AdvancesByOneAndWrapsToTheFirstLevel) {
+    const int16_t cases[][2] = {{-2, 0}, {-1, 0}, {0, 1}, {9, 10}, {10, 0}};
+    for (const auto& c : cases) {
+        levelIndex = c[0];
+        advanceLevelIndex();
+        EXPECT_EQ(levelIndex, c[1]) << c[0];
+    }
+}
+
 }  // namespace
