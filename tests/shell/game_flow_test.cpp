@@ -283,3 +283,24 @@ TEST(GameFlow, CursorBackOnTopAfterTheStoryAndSettingsKeptFromGameToGame) {
     }
     EXPECT_EQ(secondWithSix, frames);
 }
+
+TEST(GameFlow, KeyHeldAsTheGameEndsDoesNotEndTheStatistics) {
+    TempFolder folder;
+    writeShellData(folder);
+    writeFallingRoom(folder.file("level1.pcx"), false);
+    // As the lost game above, with a key held from before the last fall until after the statistics are up. Until
+    // it is let go the game keeps the keyboard, so another key tapped meanwhile does not end the screen, and the
+    // release is no key press: the statistics wait for the space that follows.
+    const std::string keys =
+        "1000 tap 1\n4000 tap space\n10000 down x\n22000 tap y\n25000 up x\n"
+        "30000 tap space\n35000 type Pysyva\n+1000 tap enter\n40000 tap space\n45000 tap 4\n";
+    const RunResult run = runGame(folder, keys, Options);
+    ASSERT_EQ(run.status, 0) << run.err;
+    unsigned at = 0;
+    lastFrame(folder, at);
+    EXPECT_GT(at, 10000u) << "the key must be held as the game ends";
+    EXPECT_LT(at, 25000u) << "the key must be held as the game ends";
+    const HiscoreTable table = tableIn(folder);
+    EXPECT_EQ(table.rows[1].score, 93);
+    EXPECT_EQ(std::string(table.rows[1].name, 10), "Pysyva    ");
+}
