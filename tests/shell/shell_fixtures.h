@@ -35,6 +35,10 @@ void writeShellData(const TempFolder& folder);
 // of its cell black. Column and row count from 1.
 void drawConsoleText(std::vector<uint8_t>& screen, int column, int row, int colour, const std::string& text);
 
+// The palette (3 bytes an entry) of a PNG screenshot, that is the colour registers when it was taken; empty when
+// the file has none.
+std::vector<uint8_t> pngPalette(const std::string& fileName);
+
 struct RunResult {
     int status = -1;
     std::string out, err;

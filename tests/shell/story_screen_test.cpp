@@ -65,3 +65,30 @@ TEST(StoryScreen, TextsAndKeyTableInTheirRowsOverTheTexture) {
     EXPECT_EQ(differences, 0) << "first at pixel " << first % 320 << "," << first / 320 << " (text row "
                               << first / 320 / 8 + 1 << ")";
 }
+
+TEST(StoryScreen, TextureColoursCycleAndTheTextColoursStay) {
+    TempFolder folder;
+    writeShellData(folder);
+    // The real title texture under the story; two screenshots half a second apart while the story waits.
+    const RunResult run =
+        runGame(folder, "1000 tap 2\n5000 tap space\n8000 tap 4\n", "--until 60000 --shot 3000:a.png --shot 3500:b.png");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<uint8_t> a = pngPalette(folder.file("a.png"));
+    const std::vector<uint8_t> b = pngPalette(folder.file("b.png"));
+    ASSERT_EQ(a.size(), 768u);
+    ASSERT_EQ(b.size(), 768u);
+    auto entry = [](const std::vector<uint8_t>& palette, int i) {
+        return std::vector<uint8_t>(palette.begin() + 3 * i, palette.begin() + 3 * i + 3);
+    };
+    for (int i = 0; i <= 100; ++i) EXPECT_EQ(entry(a, i), entry(b, i)) << "colour " << i << " changed";
+    for (int i = 164; i < 256; ++i) EXPECT_EQ(entry(a, i), entry(b, i)) << "colour " << i << " changed";
+    // 101..163 turn as one ring, each step moving every colour one place up: find how far it turned.
+    int turnedBy = -1;
+    for (int n = 1; n < 63 && turnedBy < 0; ++n) {
+        bool all = true;
+        for (int j = 101; j <= 163 && all; ++j) all = entry(b, 101 + (j - 101 + n) % 63) == entry(a, j);
+        if (all) turnedBy = n;
+    }
+    EXPECT_GT(turnedBy, 0) << "the texture's colours did not cycle as a ring";
+    EXPECT_NE(entry(a, 101), entry(a, 131)) << "the texture's ramp is not in the registers";
+}
