@@ -4,7 +4,7 @@
 # Team game from the title to the ending. Run by hand after changing a level or the game's timing;
 # the scripts are kept beside this file.
 #   make-keys.sh BUILD_DIR            (the data folder is BUILD_DIR/gamedata, or $GAMEDATA)
-set -eu
+set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
 gamedata=${GAMEDATA:-$build/gamedata}
@@ -20,9 +20,10 @@ play() {
   (cd "$work" && ./dorvanto --headless --seed "$seed" --keys "$1" --trace trace.json --until "$2" \
      >/dev/null 2>&1 || true)
 }
-field() { sed -n "s/.*\"$1\":\([-0-9]*\).*/\1/p"; }
+# The "t" of a trace line.
+time_of() { sed 's/^{"t":\([0-9]*\),.*/\1/'; }
 # The "t" of the first traced frame of level index $1 (the trace's own numbering, from 0).
-first_frame_of() { grep "\"level\":$1," "$work/trace.json" | head -n 1 | sed 's/^{"t":\([0-9]*\),.*/\1/'; }
+first_frame_of() { awk -v level="\"level\":$1," 'index($0, level) { print; exit }' "$work/trace.json" | time_of; }
 check() {  # check PICTURE FIRST_FRAME_MS OUT_BODY DRAWS_BEFORE; sets $drawn to the level's own draws
   "$checker" "$1" --keys "$3" --first-frame "$2" --frame-ms "$period" --seed "$seed" --draws "$4" \
     | tee "$work/check.txt"
@@ -34,7 +35,7 @@ prefix=$'1000 tap 1\n4000 tap space\n'
 printf '%s' "$prefix" > "$work/prefix.keys"
 play prefix.keys 6000
 first=$(first_frame_of 0)
-period=$(( $(sed -n 2p "$work/trace.json" | field t | head -n 1) - first ))
+period=$(( $(sed -n 2p "$work/trace.json" | time_of) - first ))
 echo "the first frame ends at $first ms; a frame takes $period ms"
 # The random numbers the title drew before the level, told from the wanderers of the second level.
 cp "$gamedata/level2.pcx" "$work/level1.pcx"
@@ -61,8 +62,8 @@ secret+="$((first + 240)) up home"$'\n'"$((first + 240)) up lshift"$'\n'"$((firs
 secret+="$((first + 4000)) tap space"$'\n'
 printf '%s' "$secret" > "$work/secret.keys"
 play secret.keys $((first + 7000))
-secretFirst=$(grep '"level":0,' "$work/trace.json" | awk -F'"t":' -v after=$((first + 4000)) \
-  '{ split($2, a, ","); if (a[1] + 0 > after) { print a[1]; exit } }')
+secretFirst=$(awk -v after=$((first + 4000)) '/"level":0,/ { t = substr($0, 6) + 0; if (t > after) { print t; exit } }' \
+  "$work/trace.json")
 # The first level has no wanderers, so its frames before the jump draw nothing.
 check "$gamedata/salaja.pcx" "$secretFirst" "$work/body.keys" "$before"
 { printf '%s' "$secret"; cat "$work/body.keys"; } > "$here/salaja.keys"
@@ -82,7 +83,7 @@ for n in 1 2 3 4 5 6 7 8 9 10 11; do
   # After the exit: the wipe, then the next briefing waits for a key.
   printf '%s' "$game" > "$work/game.keys"
   play game.keys $((levelFirst + 200000))
-  done_at=$(grep '"outcome":"LevelComplete"' "$work/trace.json" | tail -n 1 | field t | head -n 1)
+  done_at=$(awk '/"outcome":"LevelComplete"/ { line = $0 } END { print line }' "$work/trace.json" | time_of)
   if [ -z "$done_at" ]; then echo "level $n was not completed in the whole game"; exit 1; fi
   if [ "$n" -lt 11 ]; then game+="$((done_at + 3000)) tap space"$'\n'; fi
   start=$((done_at + 3000))
