@@ -233,7 +233,9 @@ TEST(GameFlow, TerminateSignalAnywhereEndsAtOnceAndKeepsTheTable) {
         TempFolder folder;
         writeShellData(folder);
         writeFallingRoom(folder.file("level1.pcx"), std::string(c.what).find("level") != std::string::npos);
-        const int pid = startGame(folder, c.keys, std::string("--seed 3 --shot ") + c.shotAt + ":reached.png");
+        // The run's own end lies far beyond anything the signal has to wait for.
+        const int pid =
+            startGame(folder, c.keys, std::string("--until 4000000000 --seed 3 --shot ") + c.shotAt + ":reached.png");
         ASSERT_GT(pid, 0);
         const bool reached = waitForFile(folder.file("reached.png"));
         const int status = signalAndWait(pid, SIGTERM);
