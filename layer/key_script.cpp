@@ -37,10 +37,19 @@ std::string nextWord(std::string& rest) {
 }
 
 // A comment starts at a '#' at the start of the line or after a blank, so "type a#b" still types '#'.
+// Times, actions and key names hold no '#': on every other line it starts a comment wherever it
+// stands ("100 tap a# first jump").
 std::string stripComment(const std::string& line) {
+    std::string kept = line;
     for (size_t i = 0; i < line.size(); i++)
-        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
-    return line;
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+            kept = line.substr(0, i);
+            break;
+        }
+    std::string words = kept;
+    nextWord(words);  // the time
+    if (nextWord(words) == "type") return kept;
+    return kept.substr(0, kept.find('#'));
 }
 
 }  // namespace

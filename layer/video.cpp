@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "layer/console.h"
 #include "layer/palette_internal.h"
 #include "layer/platform.h"
 
@@ -82,6 +83,8 @@ void setGraphicsMode() {
     memset(Screen, 0, ScreenBytes);
     resetColourRegisters();
     videoMode = GraphicsMode;
+    // The mode switch also puts the console cursor back at the top left.
+    clearConsole();
     platformShowGraphics();
 }
 
@@ -89,4 +92,7 @@ void setTextMode() {
     resetColourRegisters();
     videoMode = TextMode;
     platformShowText();
+    // Setting the text mode blanks the text screen and homes the cursor: what follows (the end
+    // text) starts at the top of an empty terminal, as it did on the machine of the time.
+    clearConsole();
 }

@@ -44,6 +44,14 @@ TEST_F(GraphicsConsoleTest, TextLandsInItsCellsInTheTextColour) {
     EXPECT_EQ(Screen[(8 + 0) * 320 + 5 * 8], 0x5A);  // the next cell is untouched
 }
 
+TEST_F(GraphicsConsoleTest, ModeSwitchPutsTheCursorAtTheTopLeft) {
+    gotoXY(10, 5);
+    setGraphicsMode();
+    consolePut("A");
+    EXPECT_TRUE(cellShows(1, 1, 'A', 7));
+    EXPECT_EQ(Screen[4 * 8 * 320 + 9 * 8 + 3], 0);  // nothing in the old cursor cell
+}
+
 TEST_F(GraphicsConsoleTest, FinnishLettersAndBoxCharactersUseTheirOwnGlyphs) {
     gotoXY(1, 1);
     consolePut("\x84\x94\xC9");

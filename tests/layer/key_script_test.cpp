@@ -51,6 +51,28 @@ TEST(KeyScriptParse, TypeTapsEachCharacterSixtyMillisecondsApart) {
     EXPECT_FALSE(e[1].down);
 }
 
+TEST(KeyScriptParse, HashStartsACommentOutsideTypedText) {
+    const struct {
+        const char* text;
+        const char* typed;  // the characters the down events carry, in order ('.' = none given)
+        int events;
+    } cases[] = {
+        {"300 tap a#b\n", "..", 2},
+        {"300 down esc# leave\n+10 up esc#\n", "..", 2},
+        {"#100 tap a\n", "", 0},
+        {"100 type a #b\n", "a.", 2},
+        {"100 type a#b\n", "a.#.b.", 6},
+    };
+    for (const auto& c : cases) {
+        const auto e = parseOk(c.text);
+        ASSERT_EQ(static_cast<int>(e.size()), c.events) << c.text;
+        std::string typed;
+        for (const auto& ev : e) typed += ev.character < 0 ? '.' : static_cast<char>(ev.character);
+        EXPECT_EQ(typed, c.typed) << c.text;
+    }
+    EXPECT_EQ(parseOk("300 tap a#b\n")[0].scancode, SDL_SCANCODE_A);
+}
+
 TEST(KeyScriptParse, EventsAreOrderedByTime) {
     const auto e = parseOk("500 down b\n100 down a\n");
     ASSERT_EQ(e.size(), 2u);

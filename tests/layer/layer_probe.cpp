@@ -76,6 +76,16 @@ int main(int argc, char** argv) {
         fprintf(trace, "{\"frame\":2}\n");
         for (;;) platformPump();
     }
+    if (!strcmp(scenario, "textmode")) {
+        // Text drawn in the graphics mode, then the way back to text mode and one word after it.
+        allocateBuffers();
+        setGraphicsMode();
+        gotoXY(10, 5);
+        consolePut("x");
+        setTextMode();
+        consolePut("Bye");
+        platformExit(0);
+    }
     if (!strcmp(scenario, "hooks")) {
         platformAtExit(firstHook);
         platformAtExit(secondHook);

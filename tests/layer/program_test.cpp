@@ -92,6 +92,19 @@ TEST(LayerProgram, TerminalGetsItsColoursBackOnlyWhenItIsATerminal) {
     EXPECT_EQ(shown, "\x1b[3;5H\x1b[91;44mx\x1b[0m");
 }
 
+TEST(LayerProgram, TextModeStartsOnAClearedTerminal) {
+    const std::string folder = testFolder();
+    // Into a file: only the text.
+    const ProbeRun run = runProbe(folder, {"textmode", "--headless"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "Bye");
+    // On a terminal the mode switch blanks it and puts the cursor at the top left first.
+    int status = -1;
+    const std::string shown = runProbeOnTerminal(folder, {"textmode", "--headless"}, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(shown, "\x1b[2J\x1b[HBye");
+}
+
 TEST(LayerProgram, ExitHooksRunNewestFirstAndOnceEvenWhenOneExits) {
     const std::string folder = testFolder();
     const ProbeRun run = runProbe(folder, {"hooks", "--headless"});
