@@ -131,7 +131,8 @@ void createWindow() {
                               baseHeight * factor, flags);
     if (!window) return;
     SDL_SetWindowMinimumSize(window, 320, baseHeight);
-    // No vsync: a present must never hold up a wait.
+    // No vsync: a present must never hold up a wait (also when the environment asks for it).
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
     renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) return;
     SDL_RendererInfo info;
