@@ -58,4 +58,34 @@ TEST_F(FrameRules, CommandosAreDrawnOverTheEnemies) {
     EXPECT_EQ(screen(100, 96), EnemySprites[3][0][2]);  // and shows through the sprite's clear pixels
 }
 
+TEST_F(FrameRules, EnemiesMoveOnTheCommandosPositionsOfTheFrameBefore) {
+    // Fifty pixels away before the commando's step, fifty-one after it: the chaser still moves.
+    place(0, 150, 96);
+    players[0].velocityX = 1;
+    enemy(0, SlowChaser, 100, 96);
+    runFrame();
+    EXPECT_EQ(players[0].x, 151);
+    EXPECT_EQ(enemies.slots[0].x, static_cast<float>(100 + 0.33));
+}
+
+TEST_F(FrameRules, EveryCommandoIsErasedAndOnlyRowsNineOnwardAreShown) {
+    gameSettings.playerCount = 3;
+    for (int p = 0; p < 3; ++p) place(p, 40.f + 60 * p, 96);
+    // Commando 2 and 3 walk right with their own keys.
+    press(0x20);
+    press(0x26);
+    runFrame();
+    BackBuffer[8 * 320 + 5] = 33;  // drawn into the status rows of the frame, never shown
+    Screen[8 * 320 + 5] = 7;
+    for (int i = 0; i < 3; ++i) runFrame();
+    EXPECT_EQ(players[1].x, 103);
+    EXPECT_EQ(players[2].x, 163);
+    for (int p = 1; p < 3; ++p) {
+        const int left = 40 + 60 * p;
+        for (int x = left; x < left + 3; ++x)
+            for (int y = 96; y < 100; ++y) ASSERT_EQ(screen(x, y), 0) << "trail of commando " << p + 1;
+    }
+    EXPECT_EQ(screen(5, 8), 7);
+}
+
 }  // namespace
