@@ -90,6 +90,8 @@ for name in title story hiscore briefing; do keep "$name"; done
 rooms=(3 7 11)
 game_keys="$here/tests/content/game.keys"
 declare -A at=()
+# The recorded game is played with the seed it was recorded with.
+seed=1
 if [ -f "$game_keys" ]; then
   fresh
   play "$game_keys" 1500000 --trace "$work/game.trace"
@@ -101,13 +103,18 @@ if [ -f "$game_keys" ]; then
   done
 fi
 shots=()
+latest=0
 for room in "${rooms[@]}"; do
-  if [ -n "${at[$room]:-}" ]; then shots+=("${at[$room]}:level$room"); fi
+  if [ -n "${at[$room]:-}" ]; then
+    shots+=("${at[$room]}:level$room")
+    if [ "${at[$room]}" -gt "$latest" ]; then latest=${at[$room]}; fi
+  fi
 done
 if [ ${#shots[@]} -gt 0 ]; then
   fresh
-  play "$game_keys" $((${at[${rooms[-1]}]:-0} + 1000)) "${shots[@]}"
+  play "$game_keys" $((latest + 1000)) "${shots[@]}"
 fi
+seed=7
 cat >"$work/room.keys" <<'EOF'
 1000 tap 1
 3500 tap space
@@ -127,6 +134,7 @@ for room in "${rooms[@]}"; do
 done
 
 # A Battle of three in the first arena: Down, Right makes it a Battle of two, Up, Left three.
+# Played once to find a grenade bursting, then again with the shot on that frame.
 cat >"$work/battle.keys" <<'EOF'
 1000 tap down
 1300 tap right
@@ -136,7 +144,6 @@ cat >"$work/battle.keys" <<'EOF'
 5000 tap space
 6500 down right
 6500 down a
-6500 down j
 6700 tap enter
 6700 tap tab
 6700 tap b
@@ -149,12 +156,37 @@ cat >"$work/battle.keys" <<'EOF'
 8000 up a
 8000 down l
 8300 tap tab
-8500 up j
 8600 tap b
 9000 tap backspace
 9100 tap grave
 9200 tap n
+9600 up d
+9600 down j
+9800 tap backspace
+9900 tap n
+10000 tap grave
+10400 up l
+10400 up j
+10600 tap backspace
+10700 tap grave
+10800 tap n
 EOF
 fresh
-play "$work/battle.keys" 10500 10000:battle
+play "$work/battle.keys" 12000 --trace "$work/battle.trace"
+# In the frame in which a grenade ends (its grenadeY drops to 0) the burst is on the screen until
+# the frame is copied; a shot just after the frame before it is taken at that frame's wait.
+burst=$(awk '{
+    t = ""
+    if (match($0, /"t":[0-9]+/)) t = substr($0, RSTART + 4, RLENGTH - 4) + 0
+    n = 0; s = $0; ended = 0
+    while (match(s, /"grenadeY":-?[0-9]+/)) {
+      v = substr(s, RSTART + 11, RLENGTH - 11) + 0
+      if (last[n] > 0 && v <= 0) ended = 1
+      last[n] = v; n++; s = substr(s, RSTART + RLENGTH)
+    }
+    if (ended && t > 8000 && !found) { print lastT + 1; found = 1 }
+    lastT = t
+  }' "$work/battle.trace" 2>/dev/null || true)
+fresh
+play "$work/battle.keys" 12000 "${burst:-10000}:battle"
 keep battle
