@@ -90,6 +90,7 @@ TEST_F(EnemyRules, AWandererStaysWhenItsPixelOrItsBoxIsTaken) {
         {2, 100, 100, 100, 101, -1, -1, 100, 100},
         {3, 100, 100, 100, 99, -1, -1, 100, 100},
         {3, 100, 100, 99, 99, -1, -1, 100, 99.25f},  // the pixel beside the tested one does not block
+        {2, 100, 100, -1, -1, 100, 102, 100, 100},    // an enemy in the box below
         // The box starts at trunc(x - 1) = 0, not at trunc(x) - 1 = -1.
         {1, 0.75f, 100, -1, -1, 2.5f, 100, 0.75f, 100},
         // The box starts at trunc(x + 1) = 0; the enemy then stays left of 0 and is clamped.
@@ -189,6 +190,22 @@ TEST_F(EnemyRules, ClampsAtTheirExactEdges) {
         EXPECT_EQ(enemies.slots[0].x, c.cx) << c.x << "," << c.y;
         EXPECT_EQ(enemies.slots[0].y, c.cy) << c.x << "," << c.y;
         EXPECT_EQ(enemies.slots[0].direction, c.cdirection) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(EnemyRules, AVerticalPatrollerWaitsForAnEnemyBelowItOnAFreePixel) {
+    struct Case {
+        uint8_t ahead;
+        int16_t direction;
+    } cases[] = {{0, 1}, {High, -1}};
+    for (const Case& c : cases) {
+        SetUp();
+        paint(100, 51, 1, 1, c.ahead);
+        enemy(0, VerticalPatroller, 100, 50, 1);
+        enemy(1, NoEnemy, 100, 52);  // removed, still where it died
+        updateEnemies();
+        EXPECT_EQ(enemies.slots[0].y, 50) << int(c.ahead);
+        EXPECT_EQ(enemies.slots[0].direction, c.direction) << int(c.ahead);
     }
 }
 

@@ -1,9 +1,14 @@
 // Whole frames: when the game is over, and what lies on top of what on the screen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "play/enemies.h"
 #include "play/frame.h"
 #include "play/play.h"
+#include "play/trace.h"
 #include "tests/play/play_fixture.h"
 
 namespace {
@@ -86,6 +91,23 @@ TEST_F(FrameRules, EveryCommandoIsErasedAndOnlyRowsNineOnwardAreShown) {
             for (int y = 96; y < 100; ++y) ASSERT_EQ(screen(x, y), 0) << "trail of commando " << p + 1;
     }
     EXPECT_EQ(screen(5, 8), 7);
+}
+
+TEST_F(FrameRules, TheTraceNumbersEveryFrameRun) {
+    place(0, 100, 96);
+    const uint32_t before = framesRun;
+    runFrame();
+    runFrame();
+    EXPECT_EQ(framesRun, before + 2);
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    ASSERT_NE(out, nullptr);
+    writeTraceLine(out, FrameOutcome::Continue, FrameHeld{});
+    fclose(out);
+    const std::string line(text, size);
+    free(text);
+    EXPECT_NE(line.find(",\"frame\":" + std::to_string(before + 2) + ",\"level\":0,"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -202,4 +202,19 @@ TEST_F(GrenadeRules, StraightDownOnAFloorSpendsBouncesInConsecutiveSteps) {
     EXPECT_EQ(g.grenadeVelocityY, static_cast<float>(static_cast<double>(BounceSpeeds.floor[2]) + 0.05));
 }
 
+TEST_F(GrenadeRules, EachCommandoAimsWithHisOwnUpAndDownKeys) {
+    struct Case {
+        uint8_t key;
+        float vx, vy;
+    } cases[] = {{0x11, 0, -2}, {0x1F, 0, 2}, {0x48, 1, -1}, {0x50, 1, -1}};  // W, S; the arrows are slot 0's
+    for (const Case& c : cases) {
+        SetUp();
+        place(1, 100, 96);
+        press(c.key);
+        throwGrenade(1);
+        EXPECT_EQ(players[1].grenadeVelocityX, c.vx) << int(c.key);
+        EXPECT_EQ(players[1].grenadeVelocityY, c.vy) << int(c.key);
+    }
+}
+
 }  // namespace

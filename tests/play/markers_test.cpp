@@ -25,6 +25,7 @@ TEST_F(Markers, StartMarkerTakesTheSurroundingColourOnlyWhenAllFourAgree) {
         {40, 40, 40, 41, 0},       // above differs
         {40, 41, 40, 40, 0},       // right differs
         {40, 40, 41, 41, 0},       // below and above agree but not with left
+        {0, 40, 40, 40, 0},        // the other three agree, but the left one is 0
     };
     for (const Case& c : cases) {
         SetUp();

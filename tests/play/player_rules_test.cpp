@@ -231,4 +231,16 @@ TEST_F(PlayerRules, ALeftOfZeroBoxReadsThroughTheFloatMapIndex) {
     EXPECT_EQ(colourCount(0, 201), 1);  // column 1 of the box, x + 1 = 0.5
 }
 
+TEST_F(PlayerRules, ASparkStartedInColumnZeroNeverRises) {
+    // The spark step runs only while both coordinates are above 0, and a new one waits for both to be 0.
+    paint(0, 50, 10, 21, Water);
+    place(0, 0, 60);
+    for (int frame = 0; frame < 3; ++frame) {
+        updatePlayer(0);
+        EXPECT_EQ(players[0].sparkX, 0);
+        EXPECT_EQ(players[0].sparkY, 60);
+    }
+    for (int y = 50; y <= 70; ++y) EXPECT_EQ(back(0, y), Water);
+}
+
 }  // namespace
