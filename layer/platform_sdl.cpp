@@ -95,7 +95,9 @@ void wait(int ms, void (*pump)()) {
     for (;;) {
         const uint64_t now = SDL_GetPerformanceCounter();
         if (now >= deadline) {
-            oversleep = std::min(oversleep + (now - deadline), frequency / 125u);  // at most 8 ms owed
+            // At most 25 ms owed: more than one present costs on a slow (software) renderer, which
+            // would otherwise stretch a fade of 3 ms steps by a fifth; far less than a real stall.
+            oversleep = std::min(oversleep + (now - deadline), frequency / 40u);
             lastWaitEnd = now;
             return;
         }

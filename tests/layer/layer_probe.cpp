@@ -121,18 +121,21 @@ int main(int argc, char** argv) {
         if (!kind || !allocateBuffers()) return 65;
         setGraphicsMode();
         blackPalette();
+        // PROBE_FADE_MS: another step pause (the window's timing), 1 ms by default.
+        const char* stepText = getenv("PROBE_FADE_MS");
+        const int16_t step = static_cast<int16_t>(stepText ? atoi(stepText) : 1);
         const uint32_t start = platformMillis();
         if (!strcmp(kind, "in")) {
             StoredPalette[0] = {63, 10, 0};
             StoredPalette[1] = {20, 50, 60};
             setPaletteEntry(1, 40, 40, 40);
-            fadeIn(1);
+            fadeIn(step);
         } else if (!strcmp(kind, "out")) {
             setPaletteEntry(0, 63, 63, 63);
-            fadeOut(1);
+            fadeOut(step);
         } else {
             setPaletteEntry(0, 30, 0, 0);
-            fadeToGrey(1);
+            fadeToGrey(step);
         }
         // The console draws into the screen in the graphics mode; the test reads stdout.
         printf("fade took %u\n", platformMillis() - start);
