@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "layer/pcx.h"
 #include "layer/random.h"
@@ -38,9 +39,12 @@ void corridor() {
     fill(300, FloorRow - 8, 306, FloorRow - 1, Exit);
 }
 
+// Files of this process only: other test processes may run at the same time.
+std::string tempPath(const char* name) { return ::testing::TempDir() + std::to_string(getpid()) + "-" + name; }
+
 std::string writePicture(const char* name) {
     Rgb palette[256] = {};
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = tempPath(name);
     EXPECT_TRUE(writePcx(path, pixels.data(), 320, 200, palette));
     return path;
 }
@@ -92,6 +96,7 @@ TEST(EnemyRun, APatrollerAcrossTheWayIsWaitedOut) {
     // The waits are only waits: without the enemy the mended path still gets there.
     ASSERT_EQ(prepareLevelFile(picture.c_str()), "");
     EXPECT_TRUE(replayReachesExit(mended));
+    std::remove(picture.c_str());
 }
 
 TEST(EnemyRun, NoWaitHelpsAgainstAnEnemyThatNeverMoves) {
@@ -107,6 +112,7 @@ TEST(EnemyRun, NoWaitHelpsAgainstAnEnemyThatNeverMoves) {
     uint64_t draws = 0;
     EXPECT_FALSE(mendWithWaits(picture.c_str(), path, RandomStart{1}, false, report, draws));
     EXPECT_NE(report.find("no wait"), std::string::npos) << report;
+    std::remove(picture.c_str());
 }
 
 TEST(EnemyRun, CalibrationFindsTheDrawsBeforeTheLevel) {
@@ -122,7 +128,7 @@ TEST(EnemyRun, CalibrationFindsTheDrawsBeforeTheLevel) {
     loadPcx(picture.c_str());
     setUpFullLevel();
     seedRandom(randomStateAfter(seed, before));
-    const std::string tracePath = ::testing::TempDir() + "wanderers.json";
+    const std::string tracePath = tempPath("wanderers.json");
     {
         std::ofstream trace(tracePath);
         for (int frame = 1; frame <= 60; ++frame) {
@@ -144,6 +150,8 @@ TEST(EnemyRun, CalibrationFindsTheDrawsBeforeTheLevel) {
     // A trace with no wanderers in it tells nothing.
     std::ofstream(tracePath) << "{\"t\":1,\"frame\":1,\"enemies\":[],\"held\":[]}\n";
     EXPECT_FALSE(calibrateFromTrace(tracePath, seed, calls, problem));
+    std::remove(tracePath.c_str());
+    std::remove(picture.c_str());
 }
 
 }  // namespace
