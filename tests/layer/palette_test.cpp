@@ -88,6 +88,24 @@ TEST(Palette, FadeToGreyCountsOnlyRegistersThatMeetTheirGrey) {
     EXPECT_TRUE(same(entry(0), {10, 10, 10}));
 }
 
+TEST(Palette, FadeToGreyTakesTheGreyByIntegerDivision) {
+    // One coloured register among black ones; the grey of each step is the sum divided by 3 and
+    // truncated, so (1, 2, 2) meets at 1, not 2, and (2, 0, 0) sinks to black in two steps.
+    const struct {
+        PaletteEntry start, end;
+        uint32_t waits;
+    } cases[] = {
+        {{2, 0, 0}, {0, 0, 0}, 2},      {{5, 5, 4}, {4, 4, 4}, 1},      {{1, 2, 2}, {1, 1, 1}, 1},
+        {{0, 0, 63}, {31, 31, 31}, 32}, {{63, 63, 0}, {31, 31, 31}, 32},
+    };
+    for (const auto& c : cases) {
+        setAll(0, 0, 0);
+        setPaletteEntry(40, c.start.red, c.start.green, c.start.blue);
+        EXPECT_EQ(elapsed([] { fadeToGrey(1); }), c.waits) << int(c.start.red) << "," << int(c.start.green);
+        EXPECT_TRUE(same(entry(40), c.end)) << int(c.start.red) << "," << int(c.start.green);
+    }
+}
+
 TEST(Palette, FadeToGreyOfAGreyPaletteStopsAfterOneWait) {
     for (int i = 0; i < 256; i++) setPaletteEntry(i, static_cast<uint8_t>(i / 4), static_cast<uint8_t>(i / 4), static_cast<uint8_t>(i / 4));
     EXPECT_EQ(elapsed([] { fadeToGrey(3); }), 3u);

@@ -100,6 +100,10 @@ TEST_F(VideoTest, LinesPlotExactlyTheirPixels) {
         {2, 2, 5, 5, {{2, 2}, {3, 3}, {4, 4}, {5, 5}}},
         // Right to left and bottom to top.
         {6, 1, 2, 0, {{6, 1}, {5, 1}, {4, 0}, {3, 0}, {2, 0}}},
+        // An odd long side starts the error at its half rounded down (5 / 2 = 2).
+        {0, 0, 5, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}, {5, 2}}},
+        // Drawn from its first point: the reverse of (0, 0)-(3, 10) is not the same set of pixels.
+        {3, 10, 0, 0, {{3, 10}, {3, 9}, {2, 8}, {2, 7}, {2, 6}, {1, 5}, {1, 4}, {1, 3}, {1, 2}, {0, 1}, {0, 0}}},
         // Clipped pixel by pixel: only the part on the screen is drawn.
         {-2, 0, 2, 0, {{0, 0}, {1, 0}, {2, 0}}},
     };
