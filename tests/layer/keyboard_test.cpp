@@ -141,6 +141,29 @@ TEST_F(KeyboardTest, FullConsoleBufferDropsWholeKeys) {
     EXPECT_EQ(count, 16);
 }
 
+TEST(KeyMap, ConsoleCodesOfKeysThatTypeNoCharacter) {
+    // As the PC's keyboard buffer gives them: control codes, or 0 and the scan code (0x100 | code).
+    const struct {
+        int scancode;
+        bool numLock;
+        int code;
+    } cases[] = {
+        {SDL_SCANCODE_ESCAPE, false, 27},     {SDL_SCANCODE_RETURN, false, 13},     {SDL_SCANCODE_KP_ENTER, false, 13},
+        {SDL_SCANCODE_BACKSPACE, false, 8},   {SDL_SCANCODE_TAB, false, 9},         {SDL_SCANCODE_F1, false, 0x13B},
+        {SDL_SCANCODE_F10, false, 0x144},     {SDL_SCANCODE_UP, false, 0x148},      {SDL_SCANCODE_DOWN, true, 0x150},
+        {SDL_SCANCODE_LEFT, false, 0x14B},    {SDL_SCANCODE_RIGHT, false, 0x14D},   {SDL_SCANCODE_HOME, false, 0x147},
+        {SDL_SCANCODE_END, false, 0x14F},     {SDL_SCANCODE_PAGEUP, false, 0x149},  {SDL_SCANCODE_PAGEDOWN, false, 0x151},
+        {SDL_SCANCODE_INSERT, false, 0x152},  {SDL_SCANCODE_DELETE, false, 0x153},  {SDL_SCANCODE_KP_8, false, 0x148},
+        {SDL_SCANCODE_KP_5, false, 0x14C},    {SDL_SCANCODE_KP_PERIOD, false, 0x153},
+        // Keys that type a character (it comes as text) or nothing at all.
+        {SDL_SCANCODE_KP_8, true, -1},        {SDL_SCANCODE_KP_MINUS, false, -1},   {SDL_SCANCODE_KP_DIVIDE, false, -1},
+        {SDL_SCANCODE_RCTRL, false, -1},      {SDL_SCANCODE_RALT, false, -1},       {SDL_SCANCODE_LSHIFT, false, -1},
+        {SDL_SCANCODE_A, false, -1},          {SDL_SCANCODE_SPACE, false, -1},      {SDL_SCANCODE_F11, false, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(consoleCodeForScancode(c.scancode, c.numLock), c.code) << "scancode " << c.scancode << " numLock " << c.numLock;
+}
+
 TEST(KeyMap, NamesOfTheKeyScript) {
     const struct {
         const char* name;
