@@ -95,8 +95,8 @@ void wait(int ms, void (*pump)()) {
     for (;;) {
         const uint64_t now = SDL_GetPerformanceCounter();
         if (now >= deadline) {
-            // At most 25 ms owed: more than one present costs on a slow (software) renderer, which
-            // would otherwise stretch a fade of 3 ms steps by a fifth; far less than a real stall.
+            // At most 25 ms owed: enough to pay back one slow present (a software renderer takes
+            // 10-20 ms, which would stretch a fade of 3 ms steps by a fifth), yet never a real stall.
             oversleep = std::min(oversleep + (now - deadline), frequency / 40u);
             lastWaitEnd = now;
             return;
