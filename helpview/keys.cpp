@@ -23,6 +23,7 @@ int scanFor(std::uint8_t final, int number) {
     case 'Q': return 60;  // F2
     case 'R': return 61;  // F3
     case 'S': return 62;  // F4
+    case 'Z': return 15;  // shift+tab
     case '~':
       switch (number) {
         case 1: case 7: return 71;   // home
@@ -31,12 +32,18 @@ int scanFor(std::uint8_t final, int number) {
         case 4: case 8: return 79;   // end
         case 5: return 73;           // page up
         case 6: return 81;           // page down
+        case 11: return 59;          // F1-F4 of rxvt and the vt terminals
+        case 12: return 60;
+        case 13: return 61;
+        case 14: return 62;
         case 15: return 63;          // F5
         case 17: return 64;
         case 18: return 65;
         case 19: return 66;
         case 20: return 67;
         case 21: return 68;          // F10
+        case 23: return 133;         // F11
+        case 24: return 134;         // F12
         default: return -1;
       }
     default:
@@ -60,16 +67,23 @@ DecodedKey decodeKey(const std::uint8_t* bytes, std::size_t n, bool moreMayCome)
     // Esc followed by anything else: the Esc key, then that byte on its own.
     return plain(1, kEsc);
   }
-  // Parameters (digits and ';') and then one final byte.
+  // A control sequence: parameter bytes (digits, ';' and the private marks
+  // '<', '=', '>', '?'), intermediate bytes (space to '/'), then one final byte.
+  // Only the first number matters for the keys we know.
   std::size_t i = 2;
   int number = 0;
   bool firstNumber = true;
-  while (i < n && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';')) {
-    if (bytes[i] == ';') {
+  while (i < n && bytes[i] >= 0x30 && bytes[i] <= 0x3F) {
+    if (bytes[i] >= '0' && bytes[i] <= '9') {
+      if (firstNumber && number < 1000) number = number * 10 + (bytes[i] - '0');
+    } else {
       firstNumber = false;
-    } else if (firstNumber && number < 1000) {
-      number = number * 10 + (bytes[i] - '0');
     }
+    ++i;
+  }
+  bool intermediates = false;
+  while (i < n && bytes[i] >= 0x20 && bytes[i] <= 0x2F) {
+    intermediates = true;
     ++i;
   }
   if (i >= n) {
@@ -81,7 +95,14 @@ DecodedKey decodeKey(const std::uint8_t* bytes, std::size_t n, bool moreMayCome)
     // Not a sequence after all.
     return plain(1, kEsc);
   }
-  const int scan = scanFor(final, number);
+  // The Linux console's F1-F5: Esc [ [ and a letter A-E.
+  if (kind == '[' && final == '[' && i == 2) {
+    if (n < 4) return moreMayCome ? nothing(0) : plain(1, kEsc);
+    const std::uint8_t letter = bytes[3];
+    if (letter >= 'A' && letter <= 'E') return extended(4, static_cast<std::uint8_t>(59 + letter - 'A'));
+    return nothing(4);
+  }
+  const int scan = intermediates ? -1 : scanFor(final, number);
   if (scan < 0) return nothing(i + 1);
   return extended(i + 1, static_cast<std::uint8_t>(scan));
 }

@@ -61,6 +61,14 @@ TEST(KeyDecoding, SequencesBecomeZeroAndScanCode) {
       {"enter", "\r", {13}},
       {"backspace", "\x7f", {8}},
       {"keys in one read", "\x1b[6~\x1b[A\x1b", {0, 81, 0, 72, 27}},
+      {"F1, linux console", "\x1b[[A", {0, 59}},
+      {"F5, linux console", "\x1b[[E", {0, 63}},
+      {"F1, rxvt", "\x1b[11~", {0, 59}},
+      {"F4, rxvt", "\x1b[14~", {0, 62}},
+      {"F11", "\x1b[23~", {0, 133}},
+      {"F12", "\x1b[24~", {0, 134}},
+      {"shift+tab", "\x1b[Z", {0, 15}},
+      {"F10", "\x1b[21~", {0, 68}},
   };
   for (const Case& c : cases) EXPECT_EQ(decodeAll(c.bytes), c.codes) << c.name;
 }
@@ -87,4 +95,36 @@ TEST(KeyDecoding, CompleteSequenceNeedsNoWait) {
   ASSERT_EQ(k.count, 2);
   EXPECT_EQ(k.codes[0], 0);
   EXPECT_EQ(k.codes[1], 81);
+}
+
+// What a terminal may send that is no key must neither quit nor leave stray
+// letters behind that could act as keys ("H", "P", "I", "Q").
+TEST(KeyDecoding, ReportsAndUnknownSequencesAreSwallowedWhole) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<int> codes;
+  };
+  const Case cases[] = {
+      {"device attributes reply", "\x1b[?1;2c", {}},
+      {"mouse report", "\x1b[<0;12;5M", {}},
+      {"focus in", "\x1b[I", {}},
+      {"focus out", "\x1b[O", {}},
+      {"cursor style, an intermediate byte", "\x1b[2 q", {}},
+      {"intermediate before a known letter", "\x1b[1 A", {}},
+      {"unknown linux console key", "\x1b[[P", {}},
+      {"report then a key", "\x1b[?62c\x1b[B", {0, 80}},
+      {"bracketed paste start", "\x1b[200~", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decodeAll(c.bytes), c.codes) << c.name;
+}
+
+TEST(KeyDecoding, LinuxConsoleFunctionKeyWaitsForItsLetter) {
+  const std::string partial = "\x1b[[";
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(partial.data());
+  EXPECT_EQ(decodeKey(bytes, partial.size(), true).consumed, 0u);
+  const DecodedKey alone = decodeKey(bytes, partial.size(), false);
+  EXPECT_EQ(alone.consumed, 1u);
+  ASSERT_EQ(alone.count, 1);
+  EXPECT_EQ(alone.codes[0], 27);
 }
