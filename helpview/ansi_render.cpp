@@ -60,7 +60,13 @@ std::string renderTextScreen(const std::uint8_t* screen, ColourDepth depth, int 
   char move[32];
   std::snprintf(move, sizeof move, "\x1b[%d;%dH", cursorRow + 1, cursorColumn + 1);
   out += move;
-  out += "\x1b[?25h";
+  // The text mode draws its cursor in the foreground colour of the cell under it,
+  // so on a cell whose colours are equal (the status row's last one) it cannot be
+  // seen; a terminal draws its own, so it is shown only where the PC's would be.
+  const std::uint8_t attribute = screen[(cursorRow * kColumns + cursorColumn) * 2 + 1];
+  const Rgb6 fg = textColour(attribute & 15);
+  const Rgb6 bg = textColour(attribute >> 4);
+  if (fg.r != bg.r || fg.g != bg.g || fg.b != bg.b) out += "\x1b[?25h";
   return out;
 }
 

@@ -16,7 +16,8 @@ ColourDepth colourDepthFor(const char* colorterm);
 std::string attributeSgr(std::uint8_t attribute, ColourDepth depth);
 
 // The whole 80x25 screen from the terminal's top left corner, each row placed by a
-// cursor move, with the cursor left on (column, row) counted from 0.
+// cursor move, with the cursor left on (column, row) counted from 0; it is left
+// hidden where the cell's foreground shows the same colour as its background.
 std::string renderTextScreen(const std::uint8_t* screen, ColourDepth depth, int cursorColumn,
                              int cursorRow);
 

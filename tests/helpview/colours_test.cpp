@@ -128,7 +128,35 @@ TEST(Colours, RenderedScreenPlacesRowsAndCursor) {
   const std::string out = renderTextScreen(txt, ColourDepth::Ansi16, 79, 24);
   EXPECT_EQ(out.find("\x1b[1;1H\x1b[97;46m\xc3\xa4"), out.find("\x1b[1;1H"));
   EXPECT_NE(out.find("\x1b[25;1H\x1b[97;44m ESC: LOPETA"), std::string::npos);
-  EXPECT_NE(out.find("\x1b[34;44m \x1b[0m\x1b[25;80H\x1b[?25h"), std::string::npos);
-  // Ends with the cursor on the last cell, shown.
-  EXPECT_EQ(out.substr(out.size() - 14), "\x1b[25;80H\x1b[?25h");
+  EXPECT_NE(out.find("\x1b[34;44m \x1b[0m\x1b[25;80H"), std::string::npos);
+  // Ends with the cursor on the last cell, hidden: blue on blue shows no cursor.
+  EXPECT_EQ(out.substr(out.size() - 8), "\x1b[25;80H");
+  EXPECT_EQ(out.find("\x1b[?25h"), std::string::npos);
+}
+
+TEST(Colours, CursorShownOnlyWhereTheCellsColoursDiffer) {
+  struct Case {
+    const char* name;
+    std::uint8_t attribute;
+    bool faded;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"white on blue", 0x1F, false, true},
+      {"white on cyan", 0x3F, false, true},
+      {"blue on blue", 0x11, false, false},
+      {"black on black", 0x00, false, false},
+      {"white on cyan after the fade", 0x3F, true, false},  // all black by then
+  };
+  for (const Case& c : cases) {
+    viewerColours();
+    if (c.faded) {
+      for (int step = 63; step >= 0; --step) fadeStep(step);
+    }
+    resetViewerState();
+    putboth(10, 3, 'x', c.attribute);
+    const std::string out = renderTextScreen(txt, ColourDepth::TrueColour, 10, 3);
+    const std::string end = out.substr(out.rfind("\x1b[4;11H"));
+    EXPECT_EQ(end, c.shown ? "\x1b[4;11H\x1b[?25h" : "\x1b[4;11H") << c.name;
+  }
 }

@@ -6,6 +6,9 @@ set -euo pipefail
 viewer="$1"
 fixture="$2"
 
+# Run from inside another tmux, the private server must still be our own.
+unset TMUX
+
 work="$(mktemp -d)"
 socket="helpview-exit-$$"
 cleanup() {
@@ -33,9 +36,10 @@ status=0
 [ "$(wc -l <"$work/err")" -eq 1 ] || fail "no terminal: not one stderr line: $(cat "$work/err")"
 
 screen() { tmux -L "$socket" capture-pane -p -t "$1"; }
+# Polls every 50 ms, up to 30 s: a slow or sanitizer build only takes longer.
 wait_for() {
   local pane="$1" text="$2"
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do
     if screen "$pane" | grep -qF -- "$text"; then return 0; fi
     sleep 0.05
   done
@@ -57,7 +61,8 @@ tmux -L "$socket" new-session -d -x 80 -y 25 -s term \
   "cd '$work/files' && '$viewer'; $after"
 wait_for term "APUA"
 shell_pid="$(tmux -L "$socket" list-panes -t term -F '#{pane_pid}')"
-viewer_pid="$(pgrep -P "$shell_pid" -x "$(basename "$viewer" | cut -c1-15)")"
+viewer_pid="$(pgrep -P "$shell_pid" -x "$(basename "$viewer" | cut -c1-15)" || true)"
+[ -n "$viewer_pid" ] || fail "signal: the viewer's process was not found"
 kill -TERM "$viewer_pid"
 wait_for term "MODES-DONE"
 out="$(screen term)"
