@@ -51,6 +51,34 @@ int scanFor(std::uint8_t final, int number) {
   }
 }
 
+// The scan code the console gives for Alt and this key, or -1.
+int altScanFor(std::uint8_t key) {
+  // Scan codes of the letters a-z and the digits 1-9, 0 as Alt keys.
+  static constexpr std::uint8_t kLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23,
+                                                36, 37, 38, 50, 49, 24, 25, 16, 19,
+                                                31, 20, 22, 47, 17, 45, 21, 44};
+  if (key >= 'a' && key <= 'z') return kLetters[key - 'a'];
+  if (key >= 'A' && key <= 'Z') return kLetters[key - 'A'];
+  if (key >= '1' && key <= '9') return 120 + (key - '1');
+  switch (key) {
+    case '0': return 129;
+    case '-': return 130;
+    case '=': return 131;
+    case ']': return 27;
+    case ';': return 39;
+    case '\'': return 40;
+    case '`': return 41;
+    case '\\': return 43;
+    case ',': return 51;
+    case '.': return 52;
+    case '/': return 53;
+    case 13: return 28;    // enter
+    case 127: return 14;   // backspace
+    case 9: return 165;    // tab
+    default: return -1;
+  }
+}
+
 }  // namespace
 
 DecodedKey decodeKey(const std::uint8_t* bytes, std::size_t n, bool moreMayCome) {
@@ -64,8 +92,12 @@ DecodedKey decodeKey(const std::uint8_t* bytes, std::size_t n, bool moreMayCome)
   if (n == 1) return moreMayCome ? nothing(0) : plain(1, kEsc);
   const std::uint8_t kind = bytes[1];
   if (kind != '[' && kind != 'O') {
-    // Esc followed by anything else: the Esc key, then that byte on its own.
-    return plain(1, kEsc);
+    // Esc and a key in one read is how a terminal sends Alt with that key; the
+    // PC's console gives Alt keys as 0 and a scan code of their own, none of
+    // which the viewer acts on. Anything else: the Esc key, then that byte.
+    const int scan = altScanFor(kind);
+    if (scan < 0) return plain(1, kEsc);
+    return extended(2, static_cast<std::uint8_t>(scan));
   }
   // A control sequence: parameter bytes (digits, ';' and the private marks
   // '<', '=', '>', '?'), intermediate bytes (space to '/'), then one final byte.

@@ -55,7 +55,7 @@ TEST(KeyDecoding, SequencesBecomeZeroAndScanCode) {
       {"shift+page down", "\x1b[6;2~", {0, 81}},
       {"lone esc", "\x1b", {27}},
       {"two escs", "\x1b\x1b", {27, 27}},
-      {"alt+x", "\x1bx", {27, 'x'}},
+      {"alt+x", "\x1bx", {0, 45}},
       {"unknown sequence swallowed", "\x1b[99~q", {'q'}},
       {"plain letters", "IQHPa", {'I', 'Q', 'H', 'P', 'a'}},
       {"enter", "\r", {13}},
@@ -127,4 +127,30 @@ TEST(KeyDecoding, LinuxConsoleFunctionKeyWaitsForItsLetter) {
   EXPECT_EQ(alone.consumed, 1u);
   ASSERT_EQ(alone.count, 1);
   EXPECT_EQ(alone.codes[0], 27);
+}
+
+// Alt with a key arrives as Esc and that key; the console's Alt keys are extended
+// keys the viewer ignores, so none of them may quit or scroll.
+TEST(KeyDecoding, AltKeysBecomeTheirOwnScanCodes) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<int> codes;
+  };
+  const Case cases[] = {
+      {"alt+q", "\x1bq", {0, 16}},
+      {"alt+p", "\x1bp", {0, 25}},
+      {"alt+shift+H", "\x1bH", {0, 35}},
+      {"alt+I", "\x1bI", {0, 23}},
+      {"alt+a", "\x1b" "a", {0, 30}},
+      {"alt+z", "\x1bz", {0, 44}},
+      {"alt+m", "\x1bm", {0, 50}},
+      {"alt+1", "\x1b" "1", {0, 120}},
+      {"alt+0", "\x1b" "0", {0, 129}},
+      {"alt+enter", "\x1b\r", {0, 28}},
+      {"alt+backspace", "\x1b\x7f", {0, 14}},
+      {"esc then a control byte", "\x1b\x01", {27, 1}},
+      {"esc then a byte of UTF-8", "\x1b\xc3\xa4", {27, 0xc3, 0xa4}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decodeAll(c.bytes), c.codes) << c.name;
 }
