@@ -79,6 +79,55 @@ int altScanFor(std::uint8_t key) {
   }
 }
 
+// The console's own scan codes for a key held with Ctrl, Alt or Shift. The
+// terminal's modifier number is 1 plus 1 for Shift, 2 for Alt, 4 for Ctrl.
+int withModifiers(int scan, int modifier) {
+  if (modifier < 2) return scan;
+  const int bits = modifier - 1;
+  const bool functionKey = scan >= 59 && scan <= 68;
+  if (bits & 4) {
+    if (functionKey) return scan + 35;  // Ctrl+F1 is 94
+    switch (scan) {
+      case 72: return 141;
+      case 80: return 145;
+      case 75: return 115;
+      case 77: return 116;
+      case 71: return 119;
+      case 79: return 117;
+      case 73: return 132;
+      case 81: return 118;
+      case 82: return 146;
+      case 83: return 147;
+      case 133: return 137;
+      case 134: return 138;
+      default: return scan;
+    }
+  }
+  if (bits & 2) {
+    if (functionKey) return scan + 45;  // Alt+F1 is 104
+    switch (scan) {
+      case 72: return 152;
+      case 80: return 160;
+      case 75: return 155;
+      case 77: return 157;
+      case 71: return 151;
+      case 79: return 159;
+      case 73: return 153;
+      case 81: return 161;
+      case 82: return 162;
+      case 83: return 163;
+      case 133: return 139;
+      case 134: return 140;
+      default: return scan;
+    }
+  }
+  // Shift changes only the function keys; the arrows and page keys stay as they are.
+  if (functionKey) return scan + 25;  // Shift+F1 is 84
+  if (scan == 133) return 135;
+  if (scan == 134) return 136;
+  return scan;
+}
+
 }  // namespace
 
 DecodedKey decodeKey(const std::uint8_t* bytes, std::size_t n, bool moreMayCome) {
@@ -99,17 +148,28 @@ DecodedKey decodeKey(const std::uint8_t* bytes, std::size_t n, bool moreMayCome)
     if (scan < 0) return plain(1, kEsc);
     return extended(2, static_cast<std::uint8_t>(scan));
   }
-  // A control sequence: parameter bytes (digits, ';' and the private marks
-  // '<', '=', '>', '?'), intermediate bytes (space to '/'), then one final byte.
-  // Only the first number matters for the keys we know.
+  // A control sequence: parameter bytes (numbers split by ';', a ':' starting
+  // a sub-parameter, the private marks '<', '=', '>', '?'), intermediate bytes
+  // (space to '/'), then one final byte. The first number tells the key, the
+  // second its Shift, Alt and Ctrl.
   std::size_t i = 2;
-  int number = 0;
-  bool firstNumber = true;
+  int numbers[2] = {0, 0};
+  int index = 0;
+  bool subParameter = false;
+  bool privateMarks = false;
   while (i < n && bytes[i] >= 0x30 && bytes[i] <= 0x3F) {
-    if (bytes[i] >= '0' && bytes[i] <= '9') {
-      if (firstNumber && number < 1000) number = number * 10 + (bytes[i] - '0');
+    const std::uint8_t p = bytes[i];
+    if (p >= '0' && p <= '9') {
+      if (index < 2 && !subParameter && numbers[index] < 1000) {
+        numbers[index] = numbers[index] * 10 + (p - '0');
+      }
+    } else if (p == ';') {
+      ++index;
+      subParameter = false;
+    } else if (p == ':') {
+      subParameter = true;
     } else {
-      firstNumber = false;
+      privateMarks = true;
     }
     ++i;
   }
@@ -134,9 +194,9 @@ DecodedKey decodeKey(const std::uint8_t* bytes, std::size_t n, bool moreMayCome)
     if (letter >= 'A' && letter <= 'E') return extended(4, static_cast<std::uint8_t>(59 + letter - 'A'));
     return nothing(4);
   }
-  const int scan = intermediates ? -1 : scanFor(final, number);
+  const int scan = (intermediates || privateMarks) ? -1 : scanFor(final, numbers[0]);
   if (scan < 0) return nothing(i + 1);
-  return extended(i + 1, static_cast<std::uint8_t>(scan));
+  return extended(i + 1, static_cast<std::uint8_t>(withModifiers(scan, numbers[1])));
 }
 
 }  // namespace helpview

@@ -51,7 +51,7 @@ TEST(KeyDecoding, SequencesBecomeZeroAndScanCode) {
       {"delete", "\x1b[3~", {0, 83}},
       {"F1", "\x1bOP", {0, 59}},
       {"F5", "\x1b[15~", {0, 63}},
-      {"ctrl+up", "\x1b[1;5A", {0, 72}},
+      {"ctrl+up", "\x1b[1;5A", {0, 141}},
       {"shift+page down", "\x1b[6;2~", {0, 81}},
       {"lone esc", "\x1b", {27}},
       {"two escs", "\x1b\x1b", {27, 27}},
@@ -153,4 +153,29 @@ TEST(KeyDecoding, AltKeysBecomeTheirOwnScanCodes) {
       {"esc then a byte of UTF-8", "\x1b\xc3\xa4", {27, 0xc3, 0xa4}},
   };
   for (const Case& c : cases) EXPECT_EQ(decodeAll(c.bytes), c.codes) << c.name;
+}
+
+// With Ctrl or Alt the arrows and page keys have scan codes of their own on the
+// console, which the viewer ignores; Shift leaves them as they are.
+TEST(KeyDecoding, ModifiedKeysGiveTheConsolesCodes) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int scan;
+  };
+  const Case cases[] = {
+      {"shift+up", "\x1b[1;2A", 72},       {"shift+page up", "\x1b[5;2~", 73},
+      {"ctrl+down", "\x1b[1;5B", 145},     {"ctrl+page up", "\x1b[5;5~", 132},
+      {"ctrl+page down", "\x1b[6;5~", 118}, {"ctrl+left", "\x1b[1;5D", 115},
+      {"ctrl+home", "\x1b[1;5H", 119},     {"ctrl+shift+up", "\x1b[1;6A", 141},
+      {"alt+up", "\x1b[1;3A", 152},        {"alt+down", "\x1b[1;3B", 160},
+      {"alt+page up", "\x1b[5;3~", 153},   {"alt+page down", "\x1b[6;3~", 161},
+      {"ctrl+alt+up", "\x1b[1;7A", 141},   {"shift+F1", "\x1b[1;2P", 84},
+      {"ctrl+F1", "\x1b[1;5P", 94},        {"alt+F10", "\x1b[21;3~", 113},
+      {"ctrl+F12", "\x1b[24;5~", 138},     {"modifier 1 is none", "\x1b[1;1A", 72},
+      {"sub-parameters ignored", "\x1b[1;1:1A", 72},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(decodeAll(c.bytes), (std::vector<int>{0, c.scan})) << c.name;
+  }
 }
