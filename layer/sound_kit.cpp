@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "layer/console.h"
+#include "layer/key_events.h"
 #include "layer/keyboard.h"
 #include "layer/platform.h"
 #include "layer/sound_kit.h"
@@ -68,7 +69,9 @@ void soundError(int errorCode) {
     // Copied first: closing the kit may leave details of its own.
     char text[sizeof detailText];
     snprintf(text, sizeof text, "%s", soundErrorText(errorCode));
-    if (keyboardInstalled()) restoreKeyboard();
+    // The keyboard goes back at once: waiting for held keys to be let go would keep a dying program
+    // alive, and a window closed meanwhile would end it without this message or its status.
+    if (keyboardInstalled()) releaseKeyboard();
     soundClose();
     setTextMode();
     consoleError("MIDAS Error: %s\n", text);

@@ -1,7 +1,7 @@
 // A test-only program: starts the sound kit in the game's start-up order, then plays modules as told.
 //   sound_probe ACTION... -- PLATFORM-OPTIONS...
 // Actions: play:FILE:MS (start, let it play MS, stop), start:FILE (left playing), stop (the one last
-// started), sleep:MS, close.
+// started), sleep:MS, close, keyboard (the game's keyboard handler installed, as during a game).
 // Ends through platformExit(0). On every way out it reports on stdout whether the kit was closed by then.
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "layer/keyboard.h"
 #include "layer/platform.h"
 #include "layer/sound.h"
 #include "layer/sound_kit.h"
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
             stopMusic(current);
         } else if (action.rfind("sleep:", 0) == 0) {
             platformSleep(atoi(action.c_str() + 6));
+        } else if (action == "keyboard") {
+            installKeyboard();
         } else if (action == "close") {
             soundClose();
         }

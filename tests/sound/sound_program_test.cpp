@@ -302,6 +302,31 @@ TEST_F(SoundProgram, EveryWayOutClosesTheKitAndEndsTheRecordingThere) {
     }
 }
 
+// During a game the players hold keys; an error exit then must not wait for them to be let go.
+TEST_F(SoundProgram, ErrorExitsDuringAGameDoNotWaitForHeldKeys) {
+    const struct {
+        const char* what;
+        const char* actions;
+        const char* err;
+    } exits[] = {
+        {"the kit's error exit", "keyboard start:a.s3m sleep:100 play:missing.s3m:10",
+         "MIDAS Error: Unable to open file missing.s3m\n"},
+        {"fatal error", "keyboard start:a.s3m sleep:100 play:junk.mod:10", "Error: Unknown module format\n"},
+    };
+    for (const auto& e : exits) {
+        newFolder();
+        put("midas.cfg", defaultConfig());
+        put("a.s3m", makeS3m(4));
+        put("junk.mod", std::vector<uint8_t>(2000, 'x'));
+        // Held from the start and never let go; the time limit ends a run that waits (status 3).
+        put("keys.txt", {'0', ' ', 'd', 'o', 'w', 'n', ' ', 'l', 'e', 'f', 't', '\n'});
+        ProbeRun r = run(e.actions, "--keys keys.txt --until 5000");
+        EXPECT_EQ(r.status, 1) << e.what << "\n" << r.err;
+        EXPECT_EQ(r.err, e.err) << e.what;
+        EXPECT_EQ(r.out, "kit closed at exit\n") << e.what;
+    }
+}
+
 TEST_F(SoundProgram, SilenceSettingOpensNoAudioDevice) {
     put("midas.cfg", defaultConfig(SoundDeviceSilence));
     put("a.s3m", makeS3m(4));
