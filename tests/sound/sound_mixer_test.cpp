@@ -163,6 +163,25 @@ TEST_F(SoundMixer, PlayingAgainStartsFromTheTop) {
               std::vector<int16_t>(ref.begin() + 2 * ramp, ref.end()));
 }
 
+// A tracker goes back to the first order at the song's end; the music never runs out.
+TEST_F(SoundMixer, SongStartsAgainAtItsEnd) {
+    SoundConfig cfg = config;
+    cfg.mixRate = 8000;  // fewer frames to mix through the whole song
+    openKit(cfg);
+    std::string a = moduleFile("a.s3m", makeS3m(4));
+    // One pattern of 64 rows at speed 6 and 125 BPM: 7.68 s; its note sounds from row 0 to the end.
+    const int songFrames = 64 * 6 * cfg.mixRate / 50;
+    ASSERT_EQ(modulePlay(load(a), 0), soundOk);
+    auto song = render(songFrames);
+    auto again = render(cfg.mixRate);
+    auto ref = reference(a, cfg, cfg.mixRate);
+    EXPECT_GT(peak(song, 2 * static_cast<size_t>(songFrames - 800)), 1000) << "the note holds to the end";
+    // The second time round is the song from its top, frame for frame.
+    EXPECT_EQ(std::vector<int16_t>(again.begin() + 2 * 400, again.end()),
+              std::vector<int16_t>(ref.begin() + 2 * 400, ref.end()));
+    EXPECT_GT(peak(again, 2 * 400), 1000);
+}
+
 TEST_F(SoundMixer, SettingsShapeTheOutput) {
     struct Case {
         const char* what;
