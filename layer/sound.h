@@ -15,4 +15,5 @@ void soundClose();
 [[noreturn]] void soundError(int errorCode);
 
 ModuleHandle startMusic(const char* fileName);
+// Stops and frees the module. Null, the handle stopped last, and any handle after soundClose: nothing.
 void stopMusic(ModuleHandle module);

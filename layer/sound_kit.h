@@ -49,6 +49,8 @@ const ModulePlayer* findModulePlayer(const uint8_t* header, size_t length);
 struct LoadedModule;
 // Each returns soundOk or an error code (after soundFail has left the detail).
 int moduleLoad(const char* fileName, const ModulePlayer* player, int flags, LoadedModule** module);
+// Whether the kit loaded this module and has not freed it since.
+bool moduleIsLoaded(const LoadedModule* module);
 int moduleChannels(const LoadedModule* module);
 int modulePlay(LoadedModule* module, int effectChannels);
 int moduleStop(LoadedModule* module);

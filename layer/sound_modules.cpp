@@ -90,6 +90,8 @@ int moduleLoad(const char* fileName, const ModulePlayer* player, int /*flags: no
     return soundOk;
 }
 
+bool moduleIsLoaded(const LoadedModule* module) { return isLoaded(module); }
+
 int moduleChannels(const LoadedModule* module) { return isLoaded(module) ? module->channels : 0; }
 
 int modulePlay(LoadedModule* module, int effectChannels) {

@@ -4,6 +4,10 @@
 #include "layer/fatal.h"
 #include "layer/sound_kit.h"
 
+// The handle stopMusic stopped and freed last. Stopping it again is harmless: the music is already
+// off, and the game must never die over that.
+static ModuleHandle lastStopped;
+
 // The most channels a module of the game may have; the kit opens 12 and keeps two spare.
 constexpr int MaxModuleChannels = 10;
 
@@ -26,12 +30,16 @@ ModuleHandle startMusic(const char* fileName) {
         fatalError("Too many channels in module");
     }
     if (int err = modulePlay(module, 0); err != soundOk) soundError(err);
+    // The address may be that of the module stopped last; from now on it is this one's.
+    if (module == lastStopped) lastStopped = nullptr;
     return module;
 }
 
 void stopMusic(ModuleHandle module) {
     // After soundClose every module is already freed; nothing is left to stop.
     if (!module || !soundKitOpen()) return;
+    if (module == lastStopped && !moduleIsLoaded(module)) return;
     if (int err = moduleStop(module); err != soundOk) soundError(err);
     if (int err = moduleFree(module); err != soundOk) soundError(err);
+    lastStopped = module;
 }

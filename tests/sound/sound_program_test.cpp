@@ -184,6 +184,10 @@ TEST_F(SoundProgram, StartStopStartOfTwoModulesLeavesNothingBehind) {
     ProbeRun r = run("play:a.s3m:300 play:b.mod:300 play:a.s3m:300 play:b.mod:50 start:a.s3m sleep:100");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
+    // Stopping the same music twice is harmless: it is off already.
+    ProbeRun twice = run("start:a.s3m sleep:100 stop stop start:b.mod sleep:100 stop stop stop");
+    EXPECT_EQ(twice.status, 0) << twice.err;
+    EXPECT_EQ(twice.err, "");
     // Closing twice, and stopping what the close has already freed, are harmless.
     ProbeRun closed = run("start:a.s3m close close stop close");
     EXPECT_EQ(closed.status, 0) << closed.err;
