@@ -6,8 +6,8 @@
 # sanitizer build only makes it take longer.
 set -euo pipefail
 
-viewer="$1"
-fixture="$2"
+viewer="$(realpath "$1")"
+fixture="$(realpath "$2")"
 
 # Run from inside another tmux, the private server must still be our own.
 unset TMUX

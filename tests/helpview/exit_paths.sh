@@ -3,8 +3,8 @@
 # small, and a termination signal, which must still give the terminal back.
 set -euo pipefail
 
-viewer="$1"
-fixture="$2"
+viewer="$(realpath "$1")"
+fixture="$(realpath "$2")"
 
 # Run from inside another tmux, the private server must still be our own.
 unset TMUX
