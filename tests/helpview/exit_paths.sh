@@ -6,8 +6,10 @@ set -euo pipefail
 viewer="$(realpath "$1")"
 fixture="$(realpath "$2")"
 
-# Run from inside another tmux, the private server must still be our own.
+# Run from inside another tmux, the private server must still be our own; its
+# panes run their commands with a POSIX shell whatever the user's login shell is.
 unset TMUX
+export SHELL=/bin/sh
 
 work="$(mktemp -d)"
 socket="helpview-exit-$$"
