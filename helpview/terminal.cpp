@@ -18,6 +18,10 @@ namespace helpview {
 
 namespace {
 
+// The signals that end the viewer; each gives the terminal back first. SIGQUIT
+// is among them for a kill from elsewhere, since its key is off.
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 // How long an Esc waits for the rest of an escape sequence. Sequences from a
 // terminal arrive together; a person cannot type the next byte this fast.
 constexpr int kEscapeWaitMs = 75;
@@ -118,7 +122,7 @@ bool openTerminal() {
   struct sigaction action {};
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(s, &action, nullptr);
+  for (int s : kEndingSignals) ::sigaction(s, &action, nullptr);
   struct sigaction resize {};
   resize.sa_handler = onResize;
   sigemptyset(&resize.sa_mask);
@@ -134,7 +138,7 @@ bool openTerminal() {
 void closeTerminal() {
   sigset_t block, old;
   sigemptyset(&block);
-  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&block, s);
+  for (int s : kEndingSignals) sigaddset(&block, s);
   ::sigprocmask(SIG_BLOCK, &block, &old);
   restoreFromHandler();
   ::sigprocmask(SIG_SETMASK, &old, nullptr);

@@ -14,7 +14,7 @@ enum class TerminalCheck { Ok, NotATerminal, TooSmall };
 TerminalCheck checkTerminal(int* columns, int* rows);
 
 // Raw mode and the alternate screen; installs the handlers that undo both on
-// SIGINT, SIGTERM and SIGHUP. False when the terminal would not switch.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT. False when the terminal would not switch.
 bool openTerminal();
 
 // Gives back the modes, colours, cursor and the normal screen. Safe to call twice.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The viewer's ways out other than Esc: no help file, no terminal, a terminal too
-# small, and a termination signal, which must still give the terminal back.
+# small, and the signals that end it, which must still give the terminal back.
 set -euo pipefail
 
 viewer="$(realpath "$1")"
@@ -58,20 +58,26 @@ screen small | grep -q "STATUS=2" || fail "small terminal: wrong status: $(scree
 [ "$(wc -l <"$work/err-small")" -eq 1 ] || fail "small terminal: not one stderr line"
 grep -q "80x25" "$work/err-small" || fail "small terminal: message does not say the size needed"
 
-# SIGTERM while showing the help: terminal modes back, normal screen back.
-tmux -L "$socket" new-session -d -x 80 -y 25 -s term \
-  "cd '$work/files' && '$viewer'; $after"
-wait_for term "APUA"
-shell_pid="$(tmux -L "$socket" list-panes -t term -F '#{pane_pid}')"
-viewer_pid="$(pgrep -P "$shell_pid" -x "$(basename "$viewer" | cut -c1-15)" || true)"
-[ -n "$viewer_pid" ] || fail "signal: the viewer's process was not found"
-kill -TERM "$viewer_pid"
-wait_for term "MODES-DONE"
-out="$(screen term)"
-grep -q "STATUS=143" <<<"$out" || fail "signal: wrong status: $out"
-grep -qE "(^| )icanon " <<<"$out" || fail "signal: terminal left raw: $out"
-grep -qE "(^| )echo " <<<"$out" || fail "signal: echo not restored: $out"
-if grep -q "ESC: LOPETA" <<<"$out"; then fail "signal: alternate screen not left"; fi
+# A signal from elsewhere while showing the help: the viewer ends as the signal
+# would (status 128 + its number), with the terminal's modes and normal screen back.
+for case in TERM:143 HUP:129 QUIT:131; do
+  sig="${case%%:*}" status="${case##*:}" pane="sig$sig"
+  tmux -L "$socket" new-session -d -x 80 -y 25 -s "$pane" \
+    "ulimit -c 0; cd '$work/files' && '$viewer'; $after"
+  wait_for "$pane" "APUA"
+  shell_pid="$(tmux -L "$socket" list-panes -t "$pane" -F '#{pane_pid}')"
+  viewer_pid="$(pgrep -P "$shell_pid" -x "$(basename "$viewer" | cut -c1-15)" || true)"
+  [ -n "$viewer_pid" ] || fail "SIG$sig: the viewer's process was not found"
+  kill -"$sig" "$viewer_pid"
+  wait_for "$pane" "MODES-DONE"
+  out="$(screen "$pane")"
+  grep -q "STATUS=$status" <<<"$out" || fail "SIG$sig: wrong status: $out"
+  grep -qE "(^| )icanon " <<<"$out" || fail "SIG$sig: terminal left raw: $out"
+  grep -qE "(^| )echo " <<<"$out" || fail "SIG$sig: echo not restored: $out"
+  if grep -q "ESC: LOPETA" <<<"$out"; then fail "SIG$sig: alternate screen not left"; fi
+  [ "$(tmux -L "$socket" display-message -p -t "$pane" '#{alternate_on}#{cursor_flag}')" = 01 ] ||
+    fail "SIG$sig: alternate screen or hidden cursor left behind"
+done
 # Ctrl-C typed in the viewer interrupts it the same way. (The pane's shell ignores
 # it, as an interactive shell would, so that it lives on to report.)
 tmux -L "$socket" new-session -d -x 80 -y 25 -s ctrlc \
