@@ -3,6 +3,9 @@
 // and soundClose can free whatever is still loaded.
 #include <libopenmpt/libopenmpt.h>
 
+#include <strings.h>
+
+#include <cctype>
 #include <cstdio>
 #include <new>
 #include <vector>
@@ -69,6 +72,23 @@ int moduleLoad(const char* fileName, const ModulePlayer* player, int /*flags: no
         return code;
     }
     openmpt_free_string(message);
+    // The library reads whatever format it finds; the kit plays a file only with the player its
+    // header chose, so a file that merely carries another format's signature is refused.
+    const char* type = openmpt_module_get_metadata(mod, "type");
+    bool ours = type && strcasecmp(type, player->name) == 0;
+    if (!ours) {
+        char found[16] = "another format";
+        if (type && *type) {
+            size_t n = 0;
+            for (; type[n] && n + 1 < sizeof found; ++n) found[n] = static_cast<char>(toupper(type[n]));
+            found[n] = 0;
+        }
+        soundFail(soundErrBadModule, "%s is not a valid %s module (it reads as %s)", fileName, player->name, found);
+        openmpt_free_string(type);
+        openmpt_module_destroy(mod);
+        return soundErrBadModule;
+    }
+    openmpt_free_string(type);
 
     // Loop at the song's end, as a tracker does.
     openmpt_module_set_repeat_count(mod, -1);

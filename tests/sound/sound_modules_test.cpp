@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,42 @@ TEST_F(SoundModules, ChannelCountIsWhatTheModuleSays) {
             << c.name << ": " << soundErrorText(soundErrBadModule);
         EXPECT_EQ(moduleChannels(m), c.channels) << c.name;
         EXPECT_EQ(moduleFree(m), soundOk);
+    }
+}
+
+// The player the header chose plays the file; a file that is really another format is refused.
+TEST_F(SoundModules, FileIsPlayedOnlyByThePlayerItWasGivenTo) {
+    std::vector<uint8_t> mtmWithTag = makeMtm(4);
+    memcpy(&mtmWithTag[1080], "M.K.", 4);  // the MOD player's signature, in the MTM's sample data
+    std::vector<uint8_t> odd = makeMod(4);
+    memcpy(&odd[1080], "04CH", 4);  // takes the header test, but the library reads no MOD in it
+    struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int player;
+        const char* refusal;  // nullptr: it loads
+    } cases[] = {
+        {"a.s3m", makeS3m(4), 0, nullptr},
+        {"a.mod", makeMod(4), 1, nullptr},
+        {"a.mtm", makeMtm(4), 2, nullptr},
+        {"tagged.mod", mtmWithTag, 1, "is not a valid MOD module (it reads as MTM)"},
+        {"odd.mod", odd, 1, "is not a valid MOD module (it reads as STK)"},
+        {"s3m.mtm", makeS3m(4), 2, "is not a valid MTM module (it reads as S3M)"},
+        {"mod.s3m", makeMod(4), 0, "is not a valid S3M module (it reads as MOD)"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(findModulePlayer(c.bytes.data(), c.bytes.size()), nullptr) << c.name;
+        std::string path = module(c.name, c.bytes);
+        LoadedModule* m = nullptr;
+        int err = moduleLoad(path.c_str(), &modulePlayers[c.player], 0, &m);
+        if (!c.refusal) {
+            EXPECT_EQ(err, soundOk) << c.name << ": " << soundErrorText(soundErrBadModule);
+            EXPECT_EQ(moduleFree(m), soundOk) << c.name;
+            continue;
+        }
+        EXPECT_EQ(err, soundErrBadModule) << c.name;
+        EXPECT_EQ(m, nullptr) << c.name;
+        EXPECT_EQ(soundErrorText(soundErrBadModule), path + " " + c.refusal) << c.name;
     }
 }
 

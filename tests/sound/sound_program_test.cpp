@@ -84,6 +84,8 @@ struct EndCase {
 TEST_F(SoundProgram, StartMusicEndsTheProgramWithTheKitsTexts) {
     std::vector<uint8_t> flt8 = makeMod(8);
     memcpy(&flt8[1080], "FLT8", 4);
+    std::vector<uint8_t> mtmWithTag = makeMtm(4);
+    memcpy(&mtmWithTag[1080], "M.K.", 4);
     const EndCase cases[] = {
         {"text is no module", "junk.s3m", {'h', 'e', 'l', 'l', 'o', '\n'}, 1, "Error: Unknown module format\n"},
         {"a MOD tag nobody asks for", "flt8.mod", flt8, 1, "Error: Unknown module format\n"},
@@ -92,6 +94,8 @@ TEST_F(SoundProgram, StartMusicEndsTheProgramWithTheKitsTexts) {
         {"12-channel MOD", "wide.mod", makeMod(12), 1, "Error: Too many channels in module\n"},
         {"11-channel MTM", "wide.mtm", makeMtm(11), 1, "Error: Too many channels in module\n"},
         {"missing module file", "tilaa.s3m", {}, 1, "MIDAS Error: Unable to open file tilaa.s3m\n"},
+        {"an MTM carrying a MOD signature", "tagged.mod", mtmWithTag, 1,
+         "MIDAS Error: tagged.mod is not a valid MOD module (it reads as MTM)\n"},
         {"10-channel S3M plays", "ten.s3m", makeS3m(10), 0, ""},
         {"10-channel MOD plays", "ten.mod", makeMod(10), 0, ""},
         {"4-channel MOD plays", "four.mod", makeMod(4), 0, ""},
