@@ -191,8 +191,8 @@ DecodedKey decodeKey(const std::uint8_t* bytes, std::size_t n, bool moreMayCome)
   if (kind == '[' && final == '[' && i == 2) {
     if (n < 4) return moreMayCome ? nothing(0) : plain(1, kEsc);
     const std::uint8_t letter = bytes[3];
-    if (letter >= 'A' && letter <= 'E') return extended(4, static_cast<std::uint8_t>(59 + letter - 'A'));
-    return nothing(4);
+    if (letter < 'A' || letter > 'E') return nothing(4);
+    return extended(4, static_cast<std::uint8_t>(59 + letter - 'A'));
   }
   const int scan = (intermediates || privateMarks) ? -1 : scanFor(final, numbers[0]);
   if (scan < 0) return nothing(i + 1);
