@@ -1,6 +1,9 @@
 // How redrawscreen lays a text out and draws the scroll bar and status row.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,4 +163,29 @@ TEST(TextLayout, FileAboveSixteenBitSizeStillShowsItsStart) {
   EXPECT_EQ(endOffset(), 10000);
   EXPECT_EQ(rowText(0), "Alku");
   EXPECT_EQ(rowText(1), "rivi rivi rivi");
+}
+
+// Only the character after a CR starts a new row, and it is written before the
+// break: with CR LF the LF takes the break unseen, other line ends show it.
+TEST(TextLayout, RowBreaksFollowTheCharacterAfterEachCr) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"CR LF", "ab\r\ncd\r\n", {"ab", "cd", ""}},
+      {"LF only", "ab\ncd\n", {"abcd", ""}},
+      {"CR only", "ab\rcd\r", {"abc", "d", ""}},
+      {"LF CR", "ab\n\rcd", {"abc", "d", ""}},
+      {"CR CR LF", "ab\r\r\ncd", {"ab", "", "cd", ""}},
+      {"tab after CR", "ab\r\tcd", {"ab", "cd", ""}},
+      {"empty CR LF lines", "\r\n\r\nx", {"", "", "x", ""}},
+  };
+  for (const Case& c : cases) {
+    loadText(c.text);
+    for (std::size_t r = 0; r < c.rows.size(); ++r) {
+      EXPECT_EQ(rowText(static_cast<int>(r)), c.rows[r]) << c.name << ", row " << r;
+    }
+  }
 }
