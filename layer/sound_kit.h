@@ -75,6 +75,6 @@ void mixerSetModule(openmpt_module* mod);
 bool mixerIsPlaying(const openmpt_module* mod);
 // The callback: interleaved 16-bit stereo frames.
 void mixerRender(int16_t* frames, int frameCount, void* user);
-// The device buffer the kit asks for: the configured one, halved (never below 256) while it holds
-// more than 25 ms, so that music starts well within 50 ms at any rate.
+// The device buffer the kit asks for: the largest power of two up to the configured length, halved
+// (never below 256) while it holds more than 25 ms, so that music starts well within 50 ms at any rate.
 int mixerDeviceBufferFrames(const SoundConfig& config);

@@ -223,7 +223,9 @@ TEST_F(SoundMixer, DeviceBufferStaysShortAtEveryRate) {
         uint16_t rate, configured;
         int expected;
     } cases[] = {{44100, 1024, 1024}, {48000, 1024, 1024}, {44100, 256, 256}, {22050, 1024, 512},
-                 {11025, 512, 256},   {8000, 1024, 256},   {8000, 256, 256},  {32000, 1000, 500}};
+                 {11025, 512, 256},   {8000, 1024, 256},   {8000, 256, 256},  {32000, 1000, 512},
+                 // Not powers of two: a device would round these up, to 1024 frames (46 ms) for the first.
+                 {22050, 520, 512},   {11025, 300, 256},   {44100, 1023, 512}, {48000, 257, 256}};
     for (const auto& c : cases) {
         SoundConfig cfg = config;
         cfg.mixRate = c.rate;
@@ -232,6 +234,7 @@ TEST_F(SoundMixer, DeviceBufferStaysShortAtEveryRate) {
         EXPECT_EQ(frames, c.expected) << c.rate << " Hz, " << c.configured << " frames";
         // At most 25 ms a buffer, unless the shortest buffer allowed is already longer.
         EXPECT_TRUE(frames == 256 || frames * 1000 <= 25 * c.rate) << c.rate;
+        EXPECT_EQ(frames & (frames - 1), 0) << frames << " is what the device takes as it is";
     }
 }
 
