@@ -27,6 +27,7 @@ constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kEscapeWaitMs = 75;
 
 termios savedMode;
+termios rawMode;
 volatile std::sig_atomic_t terminalOpen = 0;
 volatile std::sig_atomic_t resized = 0;
 
@@ -49,6 +50,26 @@ extern "C" void onSignal(int signal) {
   // End the way the signal would have ended us.
   std::signal(signal, SIG_DFL);
   std::raise(signal);
+}
+
+// Alternate screen, black and cleared.
+constexpr char kEnter[] = "\x1b[?1049h\x1b[0m\x1b[2J\x1b[H";
+
+// A stop sent from elsewhere (its key is off): give the terminal back while
+// stopped, take it again when continued and have the screen drawn anew.
+extern "C" void onStop(int) {
+  const int savedErrno = errno;
+  const bool wasOpen = terminalOpen;
+  restoreFromHandler();
+  ::kill(::getpid(), SIGSTOP);
+  // Continued.
+  if (wasOpen && ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &rawMode) == 0) {
+    ssize_t ignored = ::write(STDOUT_FILENO, kEnter, sizeof kEnter - 1);
+    (void)ignored;
+    terminalOpen = 1;
+    resized = 1;
+  }
+  errno = savedErrno;
 }
 
 std::deque<int> pendingCodes;
@@ -108,8 +129,8 @@ bool openTerminal() {
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_cflag |= CS8;
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
-  // Ctrl-C still interrupts (and the handler gives the terminal back); suspend
-  // and quit keys are off, since a stopped viewer would leave the terminal raw.
+  // Ctrl-C still interrupts (and the handler gives the terminal back); the
+  // suspend and quit keys are off and arrive as keys 26 and 28, as on the PC.
   raw.c_lflag |= ISIG;
   raw.c_cc[VSUSP] = _POSIX_VDISABLE;
   raw.c_cc[VQUIT] = _POSIX_VDISABLE;
@@ -127,11 +148,16 @@ bool openTerminal() {
   resize.sa_handler = onResize;
   sigemptyset(&resize.sa_mask);
   ::sigaction(SIGWINCH, &resize, nullptr);
+  struct sigaction stop {};
+  stop.sa_handler = onStop;
+  sigemptyset(&stop.sa_mask);
+  for (int s : kEndingSignals) sigaddset(&stop.sa_mask, s);
+  ::sigaction(SIGTSTP, &stop, nullptr);
 
+  rawMode = raw;
   if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) return false;
   terminalOpen = 1;
-  // Alternate screen, black and cleared.
-  writeTerminal("\x1b[?1049h\x1b[0m\x1b[2J\x1b[H");
+  writeTerminal(kEnter);
   return true;
 }
 
@@ -139,6 +165,7 @@ void closeTerminal() {
   sigset_t block, old;
   sigemptyset(&block);
   for (int s : kEndingSignals) sigaddset(&block, s);
+  sigaddset(&block, SIGTSTP);
   ::sigprocmask(SIG_BLOCK, &block, &old);
   restoreFromHandler();
   ::sigprocmask(SIG_SETMASK, &old, nullptr);

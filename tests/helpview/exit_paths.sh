@@ -78,6 +78,36 @@ for case in TERM:143 HUP:129 QUIT:131; do
   [ "$(tmux -L "$socket" display-message -p -t "$pane" '#{alternate_on}#{cursor_flag}')" = 01 ] ||
     fail "SIG$sig: alternate screen or hidden cursor left behind"
 done
+# A stop sent from elsewhere: while stopped the terminal is back to normal; when
+# continued the viewer takes it again, draws its screen anew and still works.
+tmux -L "$socket" new-session -d -x 80 -y 25 -s stop \
+  "cd '$work/files' && '$viewer'; $after"
+wait_for stop "APUA"
+shell_pid="$(tmux -L "$socket" list-panes -t stop -F '#{pane_pid}')"
+viewer_pid="$(pgrep -P "$shell_pid" -x "$(basename "$viewer" | cut -c1-15)" || true)"
+[ -n "$viewer_pid" ] || fail "SIGTSTP: the viewer's process was not found"
+pane_tty="$(tmux -L "$socket" display-message -p -t stop '#{pane_tty}')"
+pane_state() { tmux -L "$socket" display-message -p -t stop '#{alternate_on}#{cursor_flag}'; }
+poll_until() {
+  for _ in $(seq 1 600); do
+    if "$@"; then return 0; fi
+    sleep 0.05
+  done
+  return 1
+}
+back_to_normal() { [ "$(pane_state)" = 01 ] && stty -F "$pane_tty" -a | grep -qE "(^| )icanon( |$)"; }
+viewing_again() { [ "$(pane_state)" = 10 ] && screen stop | grep -qF "APUA"; }
+kill -TSTP "$viewer_pid"
+poll_until back_to_normal || fail "SIGTSTP: terminal not given back while stopped: $(pane_state)"
+kill -CONT "$viewer_pid"
+poll_until viewing_again || fail "SIGTSTP: the viewer did not take the terminal again: $(pane_state)"
+tmux -L "$socket" send-keys -t stop PageDown
+wait_for stop "Rivi 48"
+tmux -L "$socket" send-keys -t stop Escape
+wait_for stop "MODES-DONE"
+out="$(screen stop)"
+grep -q "STATUS=0" <<<"$out" || fail "SIGTSTP: wrong status after continuing: $out"
+grep -qE "(^| )icanon " <<<"$out" || fail "SIGTSTP: terminal left raw: $out"
 # Ctrl-C typed in the viewer interrupts it the same way. (The pane's shell ignores
 # it, as an interactive shell would, so that it lives on to report.)
 tmux -L "$socket" new-session -d -x 80 -y 25 -s ctrlc \
