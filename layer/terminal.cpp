@@ -1,6 +1,6 @@
 // The terminal under the text mode: code page 437 out as UTF-8, the 16 text colours as ANSI colours.
 // Nothing but the text itself is written while the colours stay at light grey on black, and no
-// cursor or reset sequences go to a stdout that is not a terminal.
+// cursor sequences go to a stdout that is not a terminal; a colour left set is reset at the end.
 #include <unistd.h>
 
 #include <cstdio>
@@ -71,9 +71,10 @@ void terminalMoveCursor(int column, int row) {
     fprintf(stdout, "\x1b[%d;%dH", row, column);
 }
 
+// The colours went out as codes to a file or pipe as well, so a reset follows them there too:
+// otherwise showing that output later leaves the reader's terminal in the last colour.
 void terminalRestore() {
-    if (stdoutIsTerminal() && (shownForeground != DefaultForeground || shownBackground != DefaultBackground))
-        fputs("\x1b[0m", stdout);
+    if (shownForeground != DefaultForeground || shownBackground != DefaultBackground) fputs("\x1b[0m", stdout);
     shownForeground = DefaultForeground;
     shownBackground = DefaultBackground;
     fflush(stdout);

@@ -79,12 +79,13 @@ TEST(LayerProgram, ColoursBecomeAnsiOnlyWhenTheyChange) {
     EXPECT_EQ(run.out, "\x1b[93;40mA\x1b[0mB\r\n\xc3\xa4\xc3\xb6\r\n");
 }
 
-TEST(LayerProgram, TerminalGetsItsColoursBackOnlyWhenItIsATerminal) {
+TEST(LayerProgram, ColoursLeftSetAreResetAtTheEndAlsoInAFile) {
     const std::string folder = testFolder();
-    // Into a file: the colour and the text, no cursor movement and no reset.
+    // Into a file: the colour, the text and the reset (so showing the file later leaves the reader's
+    // terminal as it was), but no cursor movement.
     const ProbeRun run = runProbe(folder, {"leftcolour", "--headless"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, "\x1b[91;44mx");
+    EXPECT_EQ(run.out, "\x1b[91;44mx\x1b[0m");
     // On a terminal: the cursor goes where asked and the colours are reset at the end.
     int status = -1;
     const std::string shown = runProbeOnTerminal(folder, {"leftcolour", "--headless"}, status);
