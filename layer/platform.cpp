@@ -34,6 +34,8 @@ std::vector<KeyScriptEvent> script;
 size_t nextScriptEvent = 0;
 bool scriptShiftDown[2] = {false, false};
 size_t nextShot = 0;
+// A screenshot that was asked for and not written makes the run a failure, whatever else ended it.
+bool shotMissing = false;
 std::vector<void (*)()> exitHooks;
 bool exiting = false;
 volatile sig_atomic_t signalSeen = 0;
@@ -83,8 +85,10 @@ void deliverScript(uint32_t now) {
 void takeShots(uint32_t now) {
     while (nextShot < options.shots.size() && options.shots[nextShot].atMs <= now) {
         const ShotRequest& shot = options.shots[nextShot++];
-        if (!writePngShot(shot.fileName.c_str(), Screen, colourRegisters()))
+        if (!writePngShot(shot.fileName.c_str(), Screen, colourRegisters())) {
             fprintf(stderr, "cannot write screenshot %s\n", shot.fileName.c_str());
+            shotMissing = true;
+        }
     }
 }
 
@@ -220,6 +224,15 @@ void platformAtExit(void (*hook)()) {
 }
 
 void platformExit(int status) {
+    if (!exiting) {
+        for (size_t i = nextShot; i < options.shots.size(); i++) {
+            fprintf(stderr, "screenshot %s not taken: the run ended before %u ms\n", options.shots[i].fileName.c_str(),
+                    static_cast<unsigned>(options.shots[i].atMs));
+            shotMissing = true;
+        }
+        nextShot = options.shots.size();
+        if (shotMissing && (status == 0 || status == 3)) status = 1;
+    }
     exiting = true;
     releaseKeyboard();
     // Newest first; each hook leaves the list before it runs, so a hook that ends the program

@@ -348,3 +348,29 @@ TEST(LayerProgram, AudioFileOfARunWithoutMusicIsAnEmptyWav) {
 }
 
 }  // namespace
+
+// A screenshot that was asked for and not written is a failed run, however the run ended.
+TEST(LayerProgram, AMissingScreenshotFailsTheRun) {
+    struct Case {
+        const char* shot;
+        int status;
+        const char* errorStart;
+    } cases[] = {
+        {"100:ok.png", 3, ""},
+        {"100:no-such-folder/x.png", 1, "cannot write screenshot no-such-folder/x.png"},
+        {"900:late.png", 1, "screenshot late.png not taken: the run ended before 900 ms"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shot);
+        const std::string folder = testFolder();
+        std::vector<uint8_t> pixels(64000, 1);
+        writeFile(folder + "/test.pcx", pcxFile(0, 0, 319, 199, pcxEncode(pixels, 320, 200), std::vector<uint8_t>(768, 0)));
+        const ProbeRun run =
+            runProbe(folder, {"picture", "--headless", "--shot", c.shot, "--until", "500"}, {"PROBE_PICTURE=test.pcx"});
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err.substr(0, strlen(c.errorStart)), c.errorStart);
+        if (c.status == 3) {
+            EXPECT_TRUE(readIndexedPng(folder + "/ok.png").ok);
+        }
+    }
+}
