@@ -78,7 +78,10 @@ bool readHiscoreFile() {
     if (!file) return false;
     uint8_t bytes[36];
     const size_t got = fread(bytes, 1, sizeof bytes, file);
+    // A name that opens but cannot be read (a folder called so) counts as no file: the defaults stand.
+    const bool unreadable = ferror(file) != 0;
     fclose(file);
+    if (unreadable) return false;
     decodeHiscoreBytes(bytes, static_cast<int>(got), hiscoreTable);
     return true;
 }

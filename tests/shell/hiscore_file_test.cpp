@@ -107,6 +107,19 @@ TEST(HiscoreFile, MissingFileReadsNothing) {
     EXPECT_EQ(hiscoreTable.rows[0].score, 100);
 }
 
+// A folder named like the table opens on this system but cannot be read: it counts as no file, so
+// start-up keeps the defaults instead of showing an empty table.
+TEST(HiscoreFile, AFolderOfThatNameReadsAsNoFile) {
+    InFolder here;
+    std::filesystem::create_directory("dorvanto.dat");
+    setHiscoreDefaults(hiscoreTable);
+    EXPECT_FALSE(readHiscoreFile());
+    EXPECT_EQ(hiscoreTable.rows[0].score, 100);
+    EXPECT_FALSE(writeHiscoreFile());
+    EXPECT_TRUE(std::filesystem::is_directory("dorvanto.dat"));
+    EXPECT_FALSE(std::filesystem::exists("dorvanto.tmp"));
+}
+
 TEST(HiscoreFile, WriteThenReadGivesTheSameTable) {
     InFolder here;
     setHiscoreDefaults(hiscoreTable);
