@@ -90,26 +90,34 @@ void gotoXY(int column, int row) {
 void textColour(int colour) { foreground = colour & 15; }
 void textBackground(int colour) { background = colour & 15; }
 
-void consolePrintf(const char* format, ...) {
+namespace {
+
+// printf into a string of any length; an encoding error gives the empty text.
+std::string formatText(const char* format, va_list args) {
     char small[512];
-    va_list args;
-    va_start(args, format);
     va_list again;
     va_copy(again, args);
     const int length = vsnprintf(small, sizeof small, format, args);
-    va_end(args);
-    if (length < 0) {
-        va_end(again);
-        return;
-    }
-    if (static_cast<size_t>(length) < sizeof small) {
-        put(small, length);
-    } else {
-        std::string big(static_cast<size_t>(length) + 1, '\0');
-        vsnprintf(big.data(), big.size(), format, again);
-        put(big.data(), length);
+    std::string text;
+    if (length >= 0 && static_cast<size_t>(length) < sizeof small) {
+        text.assign(small, static_cast<size_t>(length));
+    } else if (length >= 0) {
+        text.assign(static_cast<size_t>(length) + 1, '\0');
+        vsnprintf(text.data(), text.size(), format, again);
+        text.resize(static_cast<size_t>(length));
     }
     va_end(again);
+    return text;
+}
+
+}  // namespace
+
+void consolePrintf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string text = formatText(format, args);
+    va_end(args);
+    put(text.data(), static_cast<int>(text.size()));
 }
 
 void consolePut(const char* text) { put(text, static_cast<int>(strlen(text))); }
@@ -124,22 +132,10 @@ void clearConsole() {
 }
 
 void consoleError(const char* format, ...) {
-    char small[512];
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int length = vsnprintf(small, sizeof small, format, args);
+    const std::string text = formatText(format, args);
     va_end(args);
-    std::string text;
-    if (length >= 0 && static_cast<size_t>(length) < sizeof small) {
-        text.assign(small, static_cast<size_t>(length));
-    } else if (length >= 0) {
-        text.assign(static_cast<size_t>(length) + 1, '\0');
-        vsnprintf(text.data(), text.size(), format, again);
-        text.resize(static_cast<size_t>(length));
-    }
-    va_end(again);
     std::string out;
     cp437ToTerminalText(out, text.data(), static_cast<int>(text.size()));
     // What went to stdout before comes out before the error.
