@@ -16,17 +16,6 @@ protected:
     }
 };
 
-// Seeds the generator so that the next wanderer draw is r.
-void nextDrawIs(int r) {
-    for (uint32_t seed = 1;; ++seed) {
-        seedRandom(seed);
-        if (nextRandom() % 4 == r) {
-            seedRandom(seed);
-            return;
-        }
-    }
-}
-
 TEST(PixelDistance, TruncatesTheRootOfTheSquares) {
     struct Case {
         int x1, y1, x2, y2;

@@ -19,16 +19,6 @@ protected:
     }
 };
 
-void nextDrawIs(int r) {
-    for (uint32_t seed = 1;; ++seed) {
-        seedRandom(seed);
-        if (nextRandom() % 4 == r) {
-            seedRandom(seed);
-            return;
-        }
-    }
-}
-
 float sum(float a, double b) { return static_cast<float>(static_cast<double>(a) + b); }
 
 TEST_F(EnemyRules, EachChaserTestAtItsLimits) {

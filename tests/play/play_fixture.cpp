@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "layer/platform.h"
+#include "layer/random.h"
 
 namespace {
 
@@ -58,4 +59,14 @@ void PlayField::place(int p, float x, float y, int16_t lives) {
 void PlayField::enemy(int s, EnemyKind kind, float x, float y, int16_t direction) {
     enemies.slots[s] = EnemySlot{x, y, kind, direction};
     if (enemies.enemyCount < s + 1) enemies.enemyCount = static_cast<int16_t>(s + 1);
+}
+
+void nextDrawIs(int r) {
+    for (uint32_t seed = 1;; ++seed) {
+        seedRandom(seed);
+        if (nextRandom() % 4 == r) {
+            seedRandom(seed);
+            return;
+        }
+    }
 }

@@ -26,3 +26,6 @@ protected:
     static void press(uint8_t scanCode) { KeyState[scanCode] = 1; }
     static void release(uint8_t scanCode) { KeyState[scanCode] = 0; }
 };
+
+// Seeds the generator so that the next wanderer draw (a random number % 4) is r.
+void nextDrawIs(int r);
