@@ -50,21 +50,27 @@ void addTo(float& field, double amount) { field = static_cast<float>(static_cast
 
 bool canSwimOrClimb(int p) { return colourCount(p, WaterColour) > 1 || colourCount(p, ClimbColour) > 0; }
 
+constexpr int PushPasses = 4;
+
+// Four sweeps over the box per other commando, each test on the position as already moved, so that
+// a deep overlap is worked off within one update. Only p moves; the level and the limits are not checked.
 void pushApart(int p) {
     PlayerState& me = players[p];
     for (int q = 0; q < PlayerSlots; ++q) {
         if (q == p || players[q].alive == 0) continue;
         const PlayerState& other = players[q];
-        for (int r = 0; r < 4; ++r) {
-            for (int c = 0; c < 3; ++c) {
-                double px = static_cast<double>(me.x) + c;
-                double py = static_cast<double>(me.y) + r;
-                if (px >= other.x && other.x + static_cast<double>(TC::two) >= px && py >= other.y &&
-                    other.y + 3.0 >= py) {
-                    if (me.x <= other.x) addTo(me.x, TC::minusOne);
-                    if (me.x > other.x) addTo(me.x, 1.0);
-                    if (me.y <= other.y) addTo(me.y, TC::minusOne);
-                    if (me.y > other.y) addTo(me.y, 1.0);
+        for (int pass = 0; pass < PushPasses; ++pass) {
+            for (int r = 0; r < 4; ++r) {
+                for (int c = 0; c < 3; ++c) {
+                    double px = static_cast<double>(me.x) + c;
+                    double py = static_cast<double>(me.y) + r;
+                    if (px >= other.x && other.x + static_cast<double>(TC::two) >= px && py >= other.y &&
+                        other.y + 3.0 >= py) {
+                        if (me.x <= other.x) addTo(me.x, TC::minusOne);
+                        if (me.x > other.x) addTo(me.x, 1.0);
+                        if (me.y <= other.y) addTo(me.y, TC::minusOne);
+                        if (me.y > other.y) addTo(me.y, 1.0);
+                    }
                 }
             }
         }
