@@ -17,7 +17,10 @@ void printColouredTextFile(const char* fileName) {
     unsigned char block[4096];
     size_t got;
     while ((got = fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + got);
+    // A name that opens but cannot be read (a folder called so) counts as no file: nothing is printed.
+    const bool unreadable = ferror(file) != 0;
     fclose(file);
+    if (unreadable) return;
 
     const size_t length = bytes.size();
     size_t at = 0;

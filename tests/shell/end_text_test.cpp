@@ -1,6 +1,9 @@
 // The end text on the way out: the escapes of "loppu.txt", read back from the terminal output as text with
 // its colours.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "tests/shell/shell_fixtures.h"
@@ -76,5 +79,25 @@ TEST(EndText, EscapesLineBreaksAndColours) {
         const RunResult run = runGame(folder, "1000 tap 4\n", "--until 60000");
         ASSERT_EQ(run.status, 0) << c.what << "\n" << run.err;
         EXPECT_EQ(endTextOf(run.out), c.shown) << c.what;
+    }
+}
+
+TEST(EndText, AFileThatCannotBeReadPrintsNothingAsAMissingOneDoes) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& name);
+    };
+    const Case cases[] = {
+        {"a folder of that name", [](const std::string& name) { ASSERT_EQ(mkdir(name.c_str(), 0755), 0); }},
+        {"a link to itself, which no one can open",
+         [](const std::string& name) { ASSERT_EQ(symlink("loppu.txt", name.c_str()), 0); }},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        writeShellData(folder);
+        c.make(folder.file("loppu.txt"));
+        const RunResult run = runGame(folder, "1000 tap 4\n", "--until 60000");
+        ASSERT_EQ(run.status, 0) << c.what << "\n" << run.err;
+        EXPECT_EQ(endTextOf(run.out), "") << c.what;
     }
 }
