@@ -49,6 +49,9 @@ void loseLife(int p, LifeLoss form) {
                 pl.velocityY = 0;
                 if (pl.y < TC::topRow) pl.y = TC::topRow;
             }
+            // The lives were tested above, before this status line awards an extra life: when the same
+            // frame's points reach one while the fall takes the last life, he is out all the same, and the
+            // line shows the life he has won ("01"), which brings him back at the next level start.
             drawStatusLine();
             break;
         case LifeLoss::Grenade:

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "layer/console.h"
 #include "play/frame.h"
 #include "play/player.h"
 #include "play/scoring.h"
@@ -101,6 +104,28 @@ TEST_F(Scoring, TheFallFormRedrawsTheStatusLineAtOnceWithItsExtraLife) {
     updatePlayer(0);
     EXPECT_EQ(players[0].lives, 2);
     EXPECT_EQ(players[0].extraLifeCounter, -200);
+}
+
+TEST_F(Scoring, AFallThatTakesTheLastLifeAsPointsReachAnExtraLifeStillPutsHimOut) {
+    paint(0, 100, 320, 20, 0);
+    place(0, 100, 196, 1);
+    paint(101, 197, 1, 1, 245);  // the pickup scan runs before the fall test
+    players[0].extraLifeCounter = 199;
+    updatePlayer(0);
+    EXPECT_EQ(players[0].score, 1);
+    EXPECT_EQ(players[0].alive, 0);  // out: the lives were 0 when tested
+    EXPECT_EQ(players[0].lives, 1);  // the status line drawn afterwards gave the extra life
+    EXPECT_EQ(players[0].extraLifeCounter, -200);
+    uint8_t shown[8][16];
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) shown[y][x] = screen(8 + x, y);
+    memset(Screen, 0, ScreenBytes);
+    textColour(13);
+    gotoXY(2, 1);
+    consolePut("01");
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(shown[y][x], screen(8 + x, y)) << "the lives shown, column " << x;
+    EXPECT_EQ(runFrame(), FrameOutcome::GameOver);  // alone in a Team game: the game ends all the same
 }
 
 TEST_F(Scoring, TheEnemyAndGrenadeFormsDoNotRedrawTheStatusLine) {
