@@ -1,8 +1,9 @@
-// The table of platform functions, one per back end (window or headless), chosen at start-up.
+// The table of platform functions, one per back end (window or headless), chosen at start-up. The
+// headless one lives in the core; the window one in layer/backends, handed over by the program.
 #pragma once
 #include <cstdint>
 
-#include "layer/options.h"
+#include "layer/harness/options.h"
 #include "layer/platform.h"
 
 struct PlatformBackend {
@@ -31,7 +32,6 @@ struct PlatformBackend {
 };
 
 extern const PlatformBackend HeadlessBackend;
-extern const PlatformBackend WindowBackend;
 
 // The window was closed: ends the run (ignored while the program is already on its way out).
 void platformQuitRequested(int status);

@@ -10,7 +10,7 @@
 #include "layer/console_font.h"
 #include "layer/key_events.h"
 #include "layer/platform.h"
-#include "layer/terminal.h"
+#include "layer/harness/terminal.h"
 #include "layer/video.h"
 
 namespace {

@@ -13,11 +13,12 @@
 #include "layer/backend.h"
 #include "layer/key_events.h"
 #include "layer/key_map.h"
-#include "layer/key_script.h"
-#include "layer/options.h"
+#include "layer/harness/key_script.h"
+#include "layer/harness/options.h"
 #include "layer/palette.h"
-#include "layer/png_shot.h"
-#include "layer/terminal.h"
+#include "layer/sound_kit.h"
+#include "layer/harness/png_shot.h"
+#include "layer/harness/terminal.h"
 #include "layer/video.h"
 
 #ifndef DORVANTO_VERSION
@@ -121,7 +122,7 @@ void pumpPoint() {
 
 }  // namespace
 
-void platformStart(int argc, char** argv) {
+void platformStart(int argc, char** argv, const PlatformBackends& backends) {
     const std::string name = programName(argc > 0 ? argv[0] : nullptr);
     std::string error;
     PlatformOptions parsed;
@@ -134,6 +135,7 @@ void platformStart(int argc, char** argv) {
         printf("Dorvanto %s\n", DORVANTO_VERSION);
         exit(0);
     }
+    if (!parsed.headless && !backends.window) usageError(name, "this program runs only with --headless");
     std::vector<KeyScriptEvent> events;
     if (!parsed.keysFile.empty()) {
         std::ifstream in(parsed.keysFile, std::ios::binary);
@@ -163,7 +165,8 @@ void platformStart(int argc, char** argv) {
     options = parsed;
     script = std::move(events);
     traceFile = trace;
-    backend = options.headless ? &HeadlessBackend : &WindowBackend;
+    backend = options.headless ? &HeadlessBackend : backends.window;
+    if (backends.modules) soundUseModules(backends.modules);
     const char* failure = "";
     if (!backend->start(options, failure)) {
         fprintf(stderr, "%s: %s\n", name.c_str(), failure);

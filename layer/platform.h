@@ -4,9 +4,18 @@
 #include <cstdint>
 #include <cstdio>
 
+struct PlatformBackend;
+struct SoundModuleBackend;
+// What the program hands over (layer/backends/backends.h): its window, used unless --headless, and
+// its module player for the sound kit. A program without a window runs only headless.
+struct PlatformBackends {
+    const PlatformBackend* window = nullptr;
+    const SoundModuleBackend* modules = nullptr;
+};
+
 // Parses the platform's command line. Bad options: one line on stderr, exit status 2.
 // --help / --version print and exit 0. Must run before anything else.
-void platformStart(int argc, char** argv);
+void platformStart(int argc, char** argv, const PlatformBackends& backends = {});
 
 // [game code] A pump point: handles pending events (keys, window close, signals) and presents the
 // screen when it changed and a display refresh has passed. Loops that poll a flag call it.

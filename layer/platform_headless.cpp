@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "layer/backend.h"
-#include "layer/wav_out.h"
+#include "layer/harness/wav_out.h"
 
 namespace {
 

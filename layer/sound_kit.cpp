@@ -24,6 +24,10 @@ struct SoundKit {
 };
 
 static SoundKit kit{soundConfigDefaults(), false, false, 0, false};
+static const SoundModuleBackend* modules = nullptr;
+
+void soundUseModules(const SoundModuleBackend* backend) { modules = backend; }
+const SoundModuleBackend* soundModules() { return modules; }
 
 bool soundKitOpen() { return kit.open; }
 bool soundDeviceOpen() { return kit.deviceOpen; }
@@ -109,10 +113,11 @@ void soundLoadConfig(const char* fileName) {
 
 void soundInit() {
     if (kit.open) return;
-    mixerConfigure(kit.config);
+    if (modules) modules->configure(kit.config);
     // Autodetect with no audio device there plays in silence: the game runs the same without sound.
-    kit.deviceOpen = kit.config.device == SoundDeviceAutodetect &&
-                     platformAudioOpen(kit.config.mixRate, mixerDeviceBufferFrames(kit.config), mixerRender, nullptr);
+    kit.deviceOpen = modules && kit.config.device == SoundDeviceAutodetect &&
+                     platformAudioOpen(kit.config.mixRate, mixerDeviceBufferFrames(kit.config), modules->render,
+                                       nullptr);
     kit.open = true;
     kit.channels = 0;
     if (!kit.closeHooked) {
@@ -130,9 +135,18 @@ void soundOpenChannels(int count) {
 
 void soundClose() {
     if (!kit.open) return;
-    moduleFreeAll();
+    if (modules) modules->freeAll();
     if (kit.deviceOpen) platformAudioClose();
     kit.deviceOpen = false;
     kit.open = false;
     kit.channels = 0;
+}
+
+int mixerDeviceBufferFrames(const SoundConfig& config) {
+    // Audio devices take power-of-two buffers and round others up, which could double a buffer past
+    // the limit; so the largest power of two not above the configured length.
+    int frames = 256;
+    while (frames * 2 <= config.bufferFrames) frames *= 2;
+    while (frames > 256 && frames * 1000 > 25 * static_cast<int>(config.mixRate)) frames /= 2;
+    return frames < 256 ? 256 : frames;
 }

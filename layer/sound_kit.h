@@ -47,6 +47,7 @@ bool moduleIdentify(const ModulePlayer& player, const uint8_t* header, size_t le
 const ModulePlayer* findModulePlayer(const uint8_t* header, size_t length);
 
 struct LoadedModule;
+// The module player's operations (layer/backends/sound_modules.cpp, over libopenmpt).
 // Each returns soundOk or an error code (after soundFail has left the detail).
 int moduleLoad(const char* fileName, const ModulePlayer* player, int flags, LoadedModule** module);
 // Whether the kit loaded this module and has not freed it since.
@@ -65,8 +66,8 @@ bool soundDeviceOpen();
 int soundOpenChannelCount();
 const SoundConfig& soundSettings();
 
-// The mixer behind the platform's audio callback. One instance, shared with the audio thread under
-// platformAudioLock.
+// The mixer behind the platform's audio callback (layer/backends/sound_mixer.cpp). One instance,
+// shared with the audio thread under platformAudioLock.
 struct openmpt_module;
 void mixerConfigure(const SoundConfig& config);
 // Makes mod the one module that is mixed, fading it in from silence; nullptr stops the music at once.
@@ -75,6 +76,25 @@ void mixerSetModule(openmpt_module* mod);
 bool mixerIsPlaying(const openmpt_module* mod);
 // The callback: interleaved 16-bit stereo frames.
 void mixerRender(int16_t* frames, int frameCount, void* user);
+
+// The module player under the kit, handed over by the program (its main) at start-up, so that a
+// program that plays no music needs no module library. Without one the kit opens no device and
+// every module load fails.
+struct SoundModuleBackend {
+    int (*load)(const char* fileName, const ModulePlayer* player, int flags, LoadedModule** module);
+    bool (*isLoaded)(const LoadedModule* module);
+    int (*channels)(const LoadedModule* module);
+    int (*play)(LoadedModule* module, int effectChannels);
+    int (*stop)(LoadedModule* module);
+    int (*free)(LoadedModule* module);
+    void (*freeAll)();
+    void (*configure)(const SoundConfig& config);
+    void (*render)(int16_t* frames, int frameCount, void* user);
+};
+void soundUseModules(const SoundModuleBackend* modules);
+// The one handed over, or nullptr.
+const SoundModuleBackend* soundModules();
+
 // The device buffer the kit asks for: the largest power of two up to the configured length, halved
 // (never below 256) while it holds more than 25 ms, so that music starts well within 50 ms at any rate.
 int mixerDeviceBufferFrames(const SoundConfig& config);

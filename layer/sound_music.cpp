@@ -23,13 +23,15 @@ ModuleHandle startMusic(const char* fileName) {
     const ModulePlayer* player = findModulePlayer(header, length);
     if (!player) fatalError("Unknown module format");
 
+    const SoundModuleBackend* modules = soundModules();
+    if (!modules) soundError(soundFail(soundErrBadModule, "No module player in this program for %s", fileName));
     LoadedModule* module = nullptr;
-    if (int err = moduleLoad(fileName, player, 0, &module); err != soundOk) soundError(err);
-    if (moduleChannels(module) > MaxModuleChannels) {
-        moduleFree(module);
+    if (int err = modules->load(fileName, player, 0, &module); err != soundOk) soundError(err);
+    if (modules->channels(module) > MaxModuleChannels) {
+        modules->free(module);
         fatalError("Too many channels in module");
     }
-    if (int err = modulePlay(module, 0); err != soundOk) soundError(err);
+    if (int err = modules->play(module, 0); err != soundOk) soundError(err);
     // The address may be that of the module stopped last; from now on it is this one's.
     if (module == lastStopped) lastStopped = nullptr;
     return module;
@@ -37,9 +39,10 @@ ModuleHandle startMusic(const char* fileName) {
 
 void stopMusic(ModuleHandle module) {
     // After soundClose every module is already freed; nothing is left to stop.
-    if (!module || !soundKitOpen()) return;
-    if (module == lastStopped && !moduleIsLoaded(module)) return;
-    if (int err = moduleStop(module); err != soundOk) soundError(err);
-    if (int err = moduleFree(module); err != soundOk) soundError(err);
+    const SoundModuleBackend* modules = soundModules();
+    if (!module || !soundKitOpen() || !modules) return;
+    if (module == lastStopped && !modules->isLoaded(module)) return;
+    if (int err = modules->stop(module); err != soundOk) soundError(err);
+    if (int err = modules->free(module); err != soundOk) soundError(err);
     lastStopped = module;
 }

@@ -11,11 +11,11 @@
 #include <string>
 #include <thread>
 
-#include "layer/backend.h"
+#include "layer/backends/backends.h"
 #include "layer/cp437.h"
 #include "layer/key_events.h"
 #include "layer/palette.h"
-#include "layer/png_shot.h"
+#include "layer/harness/png_shot.h"
 #include "layer/video.h"
 
 namespace {

@@ -105,12 +105,3 @@ void mixerSetModule(openmpt_module* mod) {
 }
 
 bool mixerIsPlaying(const openmpt_module* mod) { return mod && mixer.current == mod; }
-
-int mixerDeviceBufferFrames(const SoundConfig& config) {
-    // Audio devices take power-of-two buffers and round others up, which could double a buffer past
-    // the limit; so the largest power of two not above the configured length.
-    int frames = 256;
-    while (frames * 2 <= config.bufferFrames) frames *= 2;
-    while (frames > 256 && frames * 1000 > 25 * static_cast<int>(config.mixRate)) frames /= 2;
-    return frames < 256 ? 256 : frames;
-}

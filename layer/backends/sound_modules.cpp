@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "layer/backends/backends.h"
 #include "layer/sound_kit.h"
 
 struct LoadedModule {
@@ -150,3 +151,15 @@ int moduleFree(LoadedModule* module) {
 void moduleFreeAll() {
     while (loadedModules) moduleFree(loadedModules);
 }
+
+const SoundModuleBackend OpenmptModules = {
+    .load = moduleLoad,
+    .isLoaded = moduleIsLoaded,
+    .channels = moduleChannels,
+    .play = modulePlay,
+    .stop = moduleStop,
+    .free = moduleFree,
+    .freeAll = moduleFreeAll,
+    .configure = mixerConfigure,
+    .render = mixerRender,
+};

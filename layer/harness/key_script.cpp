@@ -1,5 +1,5 @@
 // Key scripts: "TIME down KEY", "TIME up KEY", "TIME tap KEY", "TIME type TEXT"; TIME may be "+MS".
-#include "layer/key_script.h"
+#include "layer/harness/key_script.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Command-line parsing: every option is checked before anything starts, so a typo never half-runs the game.
-#include "layer/options.h"
+#include "layer/harness/options.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // A small PNG writer (zlib for the deflate stream and the checksums).
-#include "layer/png_shot.h"
+#include "layer/harness/png_shot.h"
 
 #include <zlib.h>
 

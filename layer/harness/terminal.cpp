@@ -8,7 +8,7 @@
 
 #include "layer/cp437.h"
 #include "layer/platform.h"
-#include "layer/terminal.h"
+#include "layer/harness/terminal.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // WAV writing for headless runs.
-#include "layer/wav_out.h"
+#include "layer/harness/wav_out.h"
 
 #include <cstdio>
 

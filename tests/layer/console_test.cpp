@@ -6,7 +6,7 @@
 #include "layer/console.h"
 #include "layer/console_font.h"
 #include "layer/cp437.h"
-#include "layer/terminal.h"
+#include "layer/harness/terminal.h"
 #include "layer/video.h"
 
 namespace {

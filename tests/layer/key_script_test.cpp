@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "layer/key_script.h"
+#include "layer/harness/key_script.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "layer/backends/backends.h"
 #include "layer/console.h"
 #include "layer/fatal.h"
 #include "layer/keyboard.h"
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     const char* scenario = argv[1];
     // The platform sees the program name and everything after the scenario.
     argv[1] = argv[0];
-    platformStart(argc - 1, argv + 1);
+    platformStart(argc - 1, argv + 1, {.window = &WindowBackend, .modules = &OpenmptModules});
 
     if (!strcmp(scenario, "text")) {
         consolePut("Run TONEPREP.EXE\r\n");

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "layer/options.h"
+#include "layer/harness/options.h"
 
 namespace {
 

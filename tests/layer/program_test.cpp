@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "layer/png_shot.h"
+#include "layer/harness/png_shot.h"
 #include "test_files.h"
 
 namespace {

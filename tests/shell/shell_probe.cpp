@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "layer/backends/backends.h"
 #include "layer/console.h"
 #include "layer/keyboard.h"
 #include "layer/palette.h"
@@ -146,7 +147,7 @@ void storyScenario() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    platformStart(argc, argv);
+    platformStart(argc, argv, {.window = &WindowBackend, .modules = &OpenmptModules});
     // Sound as the game starts it, for the screens with music.
     soundSetDefaults();
     soundLoadConfig("midas.cfg");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "layer/backends/backends.h"
 #include "layer/sound_kit.h"
 #include "tests/sound/module_writer.h"
 
@@ -28,6 +29,7 @@ void openKit(SoundConfig config, int channels = 12) {
     std::string cfg = tempPath("midas.cfg");
     writeFile(cfg, bytes);
     soundClose();
+    soundUseModules(&OpenmptModules);
     soundSetDefaults();
     soundLoadConfig(cfg.c_str());
     soundInit();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "layer/backends/backends.h"
 #include "layer/sound_kit.h"
 #include "tests/sound/module_writer.h"
 
@@ -20,6 +21,7 @@ protected:
         std::vector<uint8_t> bytes(SoundConfigBytes);
         encodeSoundConfig(config, bytes.data());
         writeFile(file("midas.cfg"), bytes);
+        soundUseModules(&OpenmptModules);
         soundSetDefaults();
         soundLoadConfig(file("midas.cfg").c_str());
         soundInit();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "layer/backends/backends.h"
 #include "layer/keyboard.h"
 #include "layer/platform.h"
 #include "layer/sound.h"
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
     std::vector<char*> platformArgs{argv[0]};
     for (int i = split + 1; i < argc; ++i) platformArgs.push_back(argv[i]);
     platformArgs.push_back(nullptr);
-    platformStart(static_cast<int>(platformArgs.size()) - 1, platformArgs.data());
+    platformStart(static_cast<int>(platformArgs.size()) - 1, platformArgs.data(), {.window = &WindowBackend, .modules = &OpenmptModules});
 
     platformAtExit(reportKit);
     soundSetDefaults();
