@@ -7,7 +7,8 @@
 
 namespace {
 uint32_t state = 1;
-}
+uint32_t draws = 0;
+}  // namespace
 
 void seedRandomFromClock() {
     uint32_t seed = 0;
@@ -15,9 +16,15 @@ void seedRandomFromClock() {
     seedRandom(seed);
 }
 
-void seedRandom(uint32_t seed) { state = seed; }
+void seedRandom(uint32_t seed) {
+    state = seed;
+    draws = 0;
+}
 
 int nextRandom() {
     state = state * 22695477u + 1u;
+    ++draws;
     return static_cast<int>((state >> 16) & 0x7FFF);
 }
+
+uint32_t randomDraws() { return draws; }

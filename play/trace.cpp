@@ -2,6 +2,7 @@
 
 #include "layer/keyboard.h"
 #include "layer/platform.h"
+#include "layer/random.h"
 #include "play/frame.h"
 #include "play/game_state.h"
 
@@ -43,5 +44,6 @@ void writeTraceLine(FILE* out, FrameOutcome outcome, const FrameHeld& held) {
     }
     fputs("],\"held\":[", out);
     for (int k = 0; k < held.count; ++k) fprintf(out, "%s%d", k ? "," : "", held.codes[k]);
-    fputs("]}\n", out);
+    // Last, so that the fields before it read as they always have.
+    fprintf(out, "],\"draws\":%u}\n", static_cast<unsigned>(randomDraws()));
 }

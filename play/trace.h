@@ -1,4 +1,6 @@
 // The --trace line written after every frame: the state a test harness compares, one JSON object a line.
+// Its last field, "draws", is how many random numbers the game has drawn since it seeded the
+// generator: with the seed, enough to replay the generator up to that frame.
 #pragma once
 #include <cstdint>
 #include <cstdio>

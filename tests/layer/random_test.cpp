@@ -22,4 +22,21 @@ TEST(Random, StaysInFifteenBitsAndRepeatsForASeed) {
     for (int v : first) EXPECT_EQ(nextRandom(), v);
 }
 
+// The seed and the draw count are the whole state: seeding again and drawing as many numbers
+// lands on the same place in the sequence.
+TEST(Random, TheDrawCountWithTheSeedReplaysTheSequence) {
+    seedRandom(99);
+    EXPECT_EQ(randomDraws(), 0u);
+    for (int i = 0; i < 37; ++i) nextRandom();
+    EXPECT_EQ(randomDraws(), 37u);
+    const int next = nextRandom();
+    const uint32_t count = randomDraws() - 1;
+
+    seedRandom(99);
+    for (uint32_t i = 0; i < count; ++i) nextRandom();
+    EXPECT_EQ(nextRandom(), next);
+    seedRandom(7);
+    EXPECT_EQ(randomDraws(), 0u);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "layer/platform.h"
+#include "layer/random.h"
 #include "play/frame.h"
 #include "play/play.h"
 #include "play/screen_wipe.h"
@@ -136,6 +137,8 @@ TEST_F(Frames, TheTraceLineReadsBackExactly) {
     enemy(0, Wanderer, 5.75f, 10.25f, 1);
     press(Right);
     press(Esc);
+    seedRandom(5);
+    for (int i = 0; i < 3; ++i) nextRandom();
     FrameHeld held;
     recordHeldKeys(held);
     char* text = nullptr;
@@ -151,7 +154,7 @@ TEST_F(Frames, TheTraceLineReadsBackExactly) {
                         "\"hitCount\":0,\"itemsCollected\":2},"),
               std::string::npos)
         << line;
-    EXPECT_NE(line.find("],\"enemies\":[{\"kind\":3,\"x\":5.75,\"y\":10.25,\"direction\":1}],\"held\":[1,77]}\n"),
+    EXPECT_NE(line.find("],\"enemies\":[{\"kind\":3,\"x\":5.75,\"y\":10.25,\"direction\":1}],\"held\":[1,77],\"draws\":3}\n"),
               std::string::npos)
         << line;
     EXPECT_EQ(line.rfind("{\"t\":", 0), 0u);
