@@ -1,25 +1,13 @@
 #include "tools/levelcheck/commando_step.h"
 
-#include <cstring>
-
-#include "layer/keyboard.h"
 #include "layer/video.h"
 #include "play/game_state.h"
 #include "play/level_setup.h"
 #include "play/player.h"
+#include "tools/levelcheck/input_bits.h"
 
 namespace {
 constexpr int16_t SearchLives = 6;
-
-void holdKeys(uint8_t input) {
-    const KeyBinding& k = KeyBindings[0];
-    std::memset(const_cast<uint8_t*>(KeyState), 0, 128);
-    KeyState[k.left] = (input & 1) ? 1 : 0;
-    KeyState[k.right] = (input & 2) ? 1 : 0;
-    KeyState[k.up] = (input & 4) ? 1 : 0;
-    KeyState[k.down] = (input & 8) ? 1 : 0;
-    KeyState[k.jump] = (input & 16) ? 1 : 0;
-}
 
 StepOutcome update() {
     players[0].lives = SearchLives;

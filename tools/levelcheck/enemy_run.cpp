@@ -13,23 +13,13 @@
 #include "play/play.h"
 #include "play/player.h"
 #include "tools/levelcheck/commando_step.h"
+#include "tools/levelcheck/input_bits.h"
 #include "tools/levelcheck/search.h"
 
 namespace {
 
 constexpr uint32_t Multiplier = 22695477u;
 constexpr uint32_t Increment = 1u;
-
-void holdKeys(uint8_t input, bool fire) {
-    const KeyBinding& k = KeyBindings[0];
-    std::memset(const_cast<uint8_t*>(KeyState), 0, 128);
-    KeyState[k.left] = (input & InputLeft) ? 1 : 0;
-    KeyState[k.right] = (input & InputRight) ? 1 : 0;
-    KeyState[k.up] = (input & InputUp) ? 1 : 0;
-    KeyState[k.down] = (input & InputDown) ? 1 : 0;
-    KeyState[k.jump] = (input & InputJump) ? 1 : 0;
-    KeyState[k.fire] = fire ? 1 : 0;
-}
 
 // One traced frame: the wanderers' positions in slot order (other kinds as they are).
 struct TracedEnemy {

@@ -1,14 +1,6 @@
 #include "tools/levelcheck/keyscript.h"
 
-namespace {
-struct KeyName {
-    uint8_t bit;
-    const char* name;
-};
-constexpr KeyName Keys[] = {
-    {1, "left"}, {2, "right"}, {4, "up"}, {8, "down"}, {16, "enter"},
-};
-}  // namespace
+#include "tools/levelcheck/input_bits.h"
 
 std::string keyScriptFor(const std::vector<uint8_t>& inputs, const KeyScriptTiming& timing) {
     std::string out;
@@ -17,18 +9,18 @@ std::string keyScriptFor(const std::vector<uint8_t>& inputs, const KeyScriptTimi
     };
     const long half = timing.frameMs / 2;
     long frameEnd = timing.firstFrameMs;
-    if (timing.holdFire) line(frameEnd - half, "down", "backspace");
+    if (timing.holdFire) line(frameEnd - half, "down", FireScriptKey);
     uint8_t held = 0;
     for (size_t i = 0; i <= inputs.size(); ++i) {
         uint8_t now = i < inputs.size() ? inputs[i] : 0;
         long t = frameEnd - half;
-        for (const KeyName& k : Keys) {
-            if ((held & k.bit) && !(now & k.bit)) line(t, "up", k.name);
-            if (!(held & k.bit) && (now & k.bit)) line(t, "down", k.name);
+        for (const InputName& k : InputNames) {
+            if ((held & k.bit) && !(now & k.bit)) line(t, "up", k.scriptKey);
+            if (!(held & k.bit) && (now & k.bit)) line(t, "down", k.scriptKey);
         }
         held = now;
         frameEnd += timing.frameMs;
     }
-    if (timing.holdFire) line(frameEnd - half, "up", "backspace");
+    if (timing.holdFire) line(frameEnd - half, "up", FireScriptKey);
     return out;
 }

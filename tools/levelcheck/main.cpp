@@ -1,7 +1,9 @@
-// levelcheck: proves that commando 1 can reach the level exit of a picture with the game's own physics.
-//   levelcheck LEVEL.pcx [--inputs] [--limit N] [--reached F.ppm]
+// levelcheck: proves with the game's own physics that a story room can be played through: commando 1
+// reaches the exit, and (reported, and enforced with --strict) no dead ends from any start marker, every
+// pickup in reach, the room's own mechanics needed, every special colour needed or used on the way.
+//   levelcheck LEVEL.pcx [--strict] [--needs MECHANIC]... [--inputs] [--limit N] [--reached F.ppm]
 //              [--keys FILE --first-frame MS [--frame-ms N] [--seed N (--draws K | --calibrate TRACE)]]
-// Exit status 0 when the exit is reachable, 1 when it is not (or the picture is unusable), 2 on bad usage.
+// Exit status 0 when the room holds, 1 when it does not (or the picture is unusable), 2 on bad usage.
 // With --seed, the key script is first played here with the enemies and the game's random numbers
 // (K draws after the seed, or as many as a traced run shows), and waits are put in where an enemy
 // would take a life.
@@ -15,20 +17,23 @@
 #include "play/game_state.h"
 #include "tools/levelcheck/enemy_run.h"
 #include "tools/levelcheck/keyscript.h"
+#include "tools/levelcheck/room_report.h"
 #include "tools/levelcheck/search.h"
 
 namespace {
-// The level in grey with every place the commando's box has stood in red: shows where a way is missing.
-bool writeReachedPicture(const char* fileName, const SearchResult& r) {
+// The level in grey; every place the commando's box has stood in red, dead ends in yellow, traps in
+// orange and pickups out of reach in magenta: shows where a way is missing.
+bool writeReachedPicture(const char* fileName, const RoomReport& r) {
     FILE* f = std::fopen(fileName, "wb");
     if (!f) return false;
     std::fprintf(f, "P6\n320 200\n255\n");
+    static const uint8_t marks[5][3] = {{0, 0, 0}, {255, 0, 0}, {255, 255, 0}, {255, 140, 0}, {255, 0, 255}};
     for (int i = 0; i < ScreenBytes; ++i) {
         const PaletteEntry& c = StoredPalette[LevelMap[i]];
         int grey = (c.red + c.green + c.blue) * 4 / 3 / 2;
         unsigned char rgb[3] = {uint8_t(grey), uint8_t(grey), uint8_t(grey)};
         if (solid(LevelMap[i])) rgb[2] = uint8_t(grey / 2 + 100);
-        if (!r.reached.empty() && r.reached[i]) rgb[0] = 255, rgb[1] = rgb[2] = 0;
+        if (const uint8_t m = r.picture.empty() ? 0 : r.picture[i]) std::memcpy(rgb, marks[m], 3);
         std::fwrite(rgb, 1, 3, f);
     }
     std::fclose(f);
@@ -37,8 +42,10 @@ bool writeReachedPicture(const char* fileName, const SearchResult& r) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: levelcheck LEVEL.pcx [--keys FILE --first-frame MS [--frame-ms N]] [--inputs] "
-                 "[--limit STATES] [--reached FILE.ppm] [--seed N (--draws K | --calibrate TRACE)]\n");
+                 "usage: levelcheck LEVEL.pcx [--strict] [--needs MECHANIC]... [--keys FILE --first-frame MS "
+                 "[--frame-ms N]] [--inputs] [--limit STATES] [--reached FILE.ppm] "
+                 "[--seed N (--draws K | --calibrate TRACE)]\n"
+                 "  MECHANIC: springs climbing conveyors deadly nogravity water slide everything\n");
     return 2;
 }
 
@@ -47,16 +54,51 @@ bool parseNumber(const char* text, long& value) {
     value = std::strtol(text, &end, 10);
     return end != text && *end == 0;
 }
+
+// The build checks "levelN.pcx.new" before it takes its place: the report names the picture itself.
+std::string shownName(const char* path) {
+    std::string name = path;
+    if (size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".new") == 0) name.resize(name.size() - 4);
+    return name;
+}
+
+void printReport(const std::string& name, const RoomReport& r) {
+    std::printf("%s: shortest way", name.c_str());
+    for (int slot = 0; slot < 3; ++slot) {
+        if (r.shortestFrames[slot] < 0) std::printf("%s commando %d none", slot ? ";" : "", slot + 1);
+        else
+            std::printf("%s commando %d %.1f s (%ld frames)", slot ? ";" : "", slot + 1,
+                        secondsOf(r.shortestFrames[slot]), r.shortestFrames[slot]);
+    }
+    std::printf("; %ld states\n", r.states);
+    std::string line;
+    for (const MechanicUse& u : r.mechanics) {
+        line += line.empty() ? "" : "; ";
+        line += mechanicInfo(u.mechanic).name;
+        if (u.mechanic == Mechanic::Deadly)
+            line += " felt on " + std::to_string(u.framesOnWay) + " frames of the way";
+        else
+            line += " on " + std::to_string(u.framesOnWay) + " frames of the way" + (u.needed ? ", needed" : "");
+    }
+    std::printf("%s: mechanics: %s\n", name.c_str(), line.empty() ? "none" : line.c_str());
+    if (r.pickupPixels) std::printf("%s: pickup pixels: %ld\n", name.c_str(), r.pickupPixels);
+    if (!r.traps.empty())
+        std::printf("%s: traps where only a lost life gets out: %s\n", name.c_str(),
+                    describeAreas(r.traps, "resting places").c_str());
+    for (const std::string& f : r.faults) std::printf("%s: FAULT: %s\n", name.c_str(), f.c_str());
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     const char* picture = nullptr;
     const char* keysFile = nullptr;
     long firstFrame = -1, frameMs = 14, limit = 6000000;
-    bool printInputs = false;
+    bool printInputs = false, strict = false;
     const char* reachedFile = nullptr;
     const char* calibrationTrace = nullptr;
     long seed = -1, draws = -1;
+    RoomCheckOptions options;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         bool hasValue = i + 1 < argc;
@@ -68,7 +110,15 @@ int main(int argc, char** argv) {
         } else if (a == "--limit" && hasValue) {
             if (!parseNumber(argv[++i], limit) || limit < 1) return usage();
         } else if (a == "--inputs") printInputs = true;
-        else if (a == "--reached" && hasValue) reachedFile = argv[++i];
+        else if (a == "--strict") strict = true;
+        else if (a == "--needs" && hasValue) {
+            const std::string name = argv[++i];
+            Mechanic m;
+            if (name == "everything") {
+                for (int k = 0; k < MechanicCount; ++k) options.own.push_back(static_cast<Mechanic>(k));
+            } else if (mechanicByName(name, m)) options.own.push_back(m);
+            else return usage();
+        } else if (a == "--reached" && hasValue) reachedFile = argv[++i];
         else if (a == "--calibrate" && hasValue) calibrationTrace = argv[++i];
         else if (a == "--seed" && hasValue) {
             if (!parseNumber(argv[++i], seed) || seed < 0) return usage();
@@ -86,25 +136,32 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "levelcheck: %s: %s\n", picture, problem.c_str());
         return 1;
     }
-    SearchResult r = searchExit(limit);
-    if (reachedFile && !writeReachedPicture(reachedFile, r)) {
+    options.stateLimit = limit;
+    const std::string name = shownName(picture);
+    const RoomReport report = checkRoom(options);
+    if (reachedFile && !writeReachedPicture(reachedFile, report)) {
         std::fprintf(stderr, "levelcheck: cannot write %s\n", reachedFile);
         return 1;
     }
-    if (!r.found) {
+    printReport(name, report);
+    if (!report.exitFound) {
         std::fprintf(stderr, "levelcheck: %s: the exit cannot be reached by commando 1 (%s after %ld states)\n",
-                     picture, r.limitReached ? "search limit reached" : "every reachable place tried",
-                     r.statesVisited);
+                     picture, report.limitReached ? "search limit reached" : "every reachable place tried",
+                     report.states);
         return 1;
     }
-    if (!replayReachesExit(r.inputs)) {
+    std::vector<uint8_t> inputs = report.wayInputs;
+    if (!replayReachesExit(inputs)) {
         std::fprintf(stderr, "levelcheck: %s: the path found does not hold when replayed with pickups taken\n",
                      picture);
         return 1;
     }
-    std::printf("%s: exit reached in %zu frames (%.1f s at speed 1), %ld states searched\n", picture,
-                r.inputs.size() + 1, (r.inputs.size() + 1) * 14 / 1000.0, r.statesVisited);
-    if (printInputs) std::fputs(describeInputs(r.inputs).c_str(), stdout);
+    if (!report.faults.empty()) {
+        std::printf("%s: %zu fault%s%s\n", name.c_str(), report.faults.size(), report.faults.size() == 1 ? "" : "s",
+                    strict ? "" : " (reported only: the room is not checked strictly)");
+        if (strict) return 1;
+    }
+    if (printInputs) std::fputs(describeInputs(inputs).c_str(), stdout);
     if (seed >= 0) {
         uint64_t calls = static_cast<uint64_t>(draws);
         std::string problem;
@@ -116,7 +173,7 @@ int main(int argc, char** argv) {
         RandomStart random{randomStateAfter(static_cast<uint32_t>(seed), calls)};
         std::string report;
         uint64_t drawsInLevel = 0;
-        const bool mended = mendWithWaits(picture, r.inputs, random, true, report, drawsInLevel);
+        const bool mended = mendWithWaits(picture, inputs, random, true, report, drawsInLevel);
         std::printf("with the enemies (%llu draws before the level): %s%s", static_cast<unsigned long long>(calls),
                     mended ? "the path holds\n" : "no way past them found\n", report.c_str());
         if (mended) std::printf("random draws during the level: %llu\n", static_cast<unsigned long long>(drawsInLevel));
@@ -131,7 +188,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "levelcheck: cannot write %s\n", keysFile);
             return 1;
         }
-        std::fputs(keyScriptFor(r.inputs, timing).c_str(), f);
+        std::fputs(keyScriptFor(inputs, timing).c_str(), f);
         std::fclose(f);
     }
     return 0;

@@ -10,19 +10,13 @@
 #include "layer/pcx.h"
 #include "layer/video.h"
 #include "play/game_state.h"
+#include "play/level_setup.h"
+#include "tools/levelcheck/commando_state.h"
 #include "tools/levelcheck/commando_step.h"
 
 namespace {
 
 constexpr uint8_t ExitColour = 252;
-constexpr uint8_t StartMarkerOne = 251;
-
-// What of a commando decides his future movement; everything else (grenade, spark, score) does not.
-struct Compact {
-    float x, velocityX;
-    int16_t y, jumpTimer;
-    uint8_t jumpKeyLatch, facing;
-};
 
 struct Node {
     Compact state;
@@ -31,61 +25,15 @@ struct Node {
     uint8_t input;
 };
 
-struct KeyOf {
-    uint64_t a, b;
-    bool operator==(const KeyOf&) const = default;
-};
 struct KeyHash {
-    size_t operator()(const KeyOf& k) const {
-        uint64_t h = k.a * 0x9E3779B97F4A7C15ull ^ (k.b + 0x632BE59BD9B4E019ull + (k.a >> 29));
-        h ^= h >> 31;
-        h *= 0xBF58476D1CE4E5B9ull;
-        return static_cast<size_t>(h ^ (h >> 27));
-    }
+    size_t operator()(const StateKey& k) const { return static_cast<size_t>(hashOf(k)); }
 };
 
 PlayerState templateState;  // the commando as set up, for the fields the search does not track
 uint8_t savedMap[ScreenBytes];
+bool startMarkers[3];
 
-Compact compactOf(const PlayerState& p) {
-    return {p.x, p.velocityX, static_cast<int16_t>(p.y), p.jumpTimer, p.jumpKeyLatch, p.facing};
-}
-
-void restore(const Compact& c) {
-    players[0] = templateState;
-    players[0].x = c.x;
-    players[0].y = c.y;
-    players[0].velocityX = c.velocityX;
-    players[0].velocityY = 0;
-    players[0].jumpTimer = c.jumpTimer;
-    players[0].jumpKeyLatch = c.jumpKeyLatch;
-    players[0].facing = c.facing;
-}
-
-KeyOf keyOf(const Compact& c) {
-    uint32_t xb, vb;
-    std::memcpy(&xb, &c.x, 4);
-    std::memcpy(&vb, &c.velocityX, 4);
-    // facing is left out: it only picks the sprite and blocks throwing.
-    return {xb | (uint64_t(vb) << 32),
-            uint64_t(uint16_t(c.y)) | (uint64_t(uint16_t(c.jumpTimer)) << 16) | (uint64_t(c.jumpKeyLatch) << 32)};
-}
-
-// Pickups change LevelMap under the box; put the few pixels back so that every branch sees the same map.
-struct MapPatch {
-    long first = 0, count = 0;
-    uint8_t bytes[10 * 320];
-};
-void savePatch(MapPatch& m, float x, float y) {
-    long lo = mapIndex(x - 2, y - 3), hi = mapIndex(x + 6, y + 6);
-    if (lo < 0) lo = 0;
-    if (hi > ScreenBytes) hi = ScreenBytes;
-    m.first = lo;
-    m.count = hi > lo ? hi - lo : 0;
-    if (m.count > long(sizeof m.bytes)) m.count = sizeof m.bytes;
-    std::memcpy(m.bytes, LevelMap + m.first, m.count);
-}
-void restorePatch(const MapPatch& m) { std::memcpy(LevelMap + m.first, m.bytes, m.count); }
+void restore(const Compact& c) { restoreState(templateState, c); }
 
 std::vector<uint16_t> distanceTable;  // frames at least needed from each top-left pixel to the exit
 
@@ -125,11 +73,14 @@ bool fileExists(const char* name) {
 }
 
 std::string checkMarkersAndSetUp() {
-    bool start = false, exit = false;
+    bool exit = false;
+    startMarkers[0] = startMarkers[1] = startMarkers[2] = false;
     for (int i = 9 * 320; i < ScreenBytes; ++i) {
-        if (LevelMap[i] == StartMarkerOne) start = true;
+        for (int slot = 0; slot < 3; ++slot)
+            if (LevelMap[i] == StartMarkers[slot]) startMarkers[slot] = true;
         if (LevelMap[i] == ExitColour) exit = true;
     }
+    const bool start = startMarkers[0];
     if (!start) return "no start marker of commando 1 (colour 251) below row 8";
     if (!exit) return "no level exit (colour 252) below row 8";
     setUpSearchLevel();
@@ -149,6 +100,10 @@ std::string prepareLevelFile(const char* fileName) {
 
 std::string prepareLevelMap() { return checkMarkersAndSetUp(); }
 
+void restoreLevelMap() { std::memcpy(LevelMap, savedMap, ScreenBytes); }
+
+bool hasStartMarker(int slot) { return slot >= 0 && slot < 3 && startMarkers[slot]; }
+
 SearchResult searchExit(long stateLimit) {
     SearchResult result;
     std::memcpy(LevelMap, savedMap, ScreenBytes);
@@ -156,7 +111,7 @@ SearchResult searchExit(long stateLimit) {
 
     std::vector<Node> nodes;
     nodes.reserve(1 << 16);
-    std::unordered_set<KeyOf, KeyHash> seen;
+    std::unordered_set<StateKey, KeyHash> seen;
     seen.reserve(1 << 16);
     // Weighted best-first: a little greedy toward the exit, still finds any path that exists.
     using Entry = std::pair<long, int32_t>;
@@ -261,17 +216,15 @@ std::vector<uint8_t> standingFrames(const std::vector<uint8_t>& inputs) {
 }
 
 std::string describeInputs(const std::vector<uint8_t>& inputs) {
-    static const char* names[5] = {"left", "right", "up", "down", "jump"};
     std::string text;
     uint8_t held = 0;
     for (size_t i = 0; i <= inputs.size(); ++i) {
         uint8_t now = i < inputs.size() ? inputs[i] : 0;
         if (now == held) continue;
         text += "frame " + std::to_string(i + 1) + ":";
-        for (int b = 0; b < 5; ++b) {
-            uint8_t bit = uint8_t(1u << b);
-            if ((now & bit) && !(held & bit)) text += std::string(" +") + names[b];
-            if (!(now & bit) && (held & bit)) text += std::string(" -") + names[b];
+        for (const InputName& k : InputNames) {
+            if ((now & k.bit) && !(held & k.bit)) text += std::string(" +") + k.name;
+            if (!(now & k.bit) && (held & k.bit)) text += std::string(" -") + k.name;
         }
         text += "\n";
         held = now;

@@ -5,14 +5,7 @@
 #include <string>
 #include <vector>
 
-// One frame's keys of commando 1, as held when his input is read at the end of the frame.
-enum InputBits : uint8_t {
-    InputLeft = 1,
-    InputRight = 2,
-    InputUp = 4,
-    InputDown = 8,
-    InputJump = 16,
-};
+#include "tools/levelcheck/input_bits.h"
 
 struct SearchResult {
     bool found = false;
@@ -28,6 +21,12 @@ struct SearchResult {
 std::string prepareLevelFile(const char* fileName);
 // The same for a picture already drawn into LevelMap (markers still in it).
 std::string prepareLevelMap();
+
+// The prepared picture (markers removed) back into LevelMap, after a caller changed colours in it.
+void restoreLevelMap();
+
+// True when the picture prepared last had a start marker for the commando slot (0, 1, 2).
+bool hasStartMarker(int slot);
 
 // Searches from commando 1's start. LevelMap is left as it was found.
 SearchResult searchExit(long stateLimit);

@@ -1,0 +1,172 @@
+// The room proofs on small rooms drawn here: each fixture has one fault the checker must name (a dead end,
+// a pickup out of reach, a mechanic the way does without), and the clean room has none.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "layer/video.h"
+#include "tools/levelcheck/room_report.h"
+#include "tools/levelcheck/search.h"
+#include "tools/pictures/pcx_writer.h"
+
+namespace {
+
+constexpr uint8_t Floor = 40, Wall = 133, Exit = 252, Start = 251, Start2 = 242, Start3 = 243;
+constexpr uint8_t Spring = 248, Water = 254, Deadly = 249, Pickup = 245;
+constexpr int FloorRow = 150;
+
+void fill(int x0, int y0, int x1, int y1, uint8_t colour) {
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) LevelMap[y * 320 + x] = colour;
+}
+
+// A thick floor, the three starts at the left, the exit on the floor at the right, a pickup on the way.
+void room() {
+    if (!LevelMap) {
+        ASSERT_TRUE(allocateBuffers());
+    }
+    std::memset(LevelMap, 0, ScreenBytes);
+    fill(0, 9, 319, FloorRow - 1, Wall);
+    fill(0, FloorRow, 319, 199, Floor);
+    LevelMap[(FloorRow - 4) * 320 + 10] = Start;
+    LevelMap[(FloorRow - 4) * 320 + 20] = Start2;
+    LevelMap[(FloorRow - 4) * 320 + 30] = Start3;
+    fill(300, FloorRow - 8, 306, FloorRow - 1, Exit);
+    LevelMap[(FloorRow - 2) * 320 + 150] = Pickup;
+}
+
+struct Case {
+    const char* name;
+    std::function<void()> extra;
+    std::vector<Mechanic> own;
+    std::vector<const char*> faults;  // a part of each fault expected, in the order reported
+};
+
+class Room : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Room, NamesExactlyTheFaultDrawnIntoIt) {
+    room();
+    GetParam().extra();
+    ASSERT_EQ(prepareLevelMap(), "");
+    RoomCheckOptions options;
+    options.own = GetParam().own;
+    const RoomReport r = checkRoom(options);
+    EXPECT_FALSE(r.limitReached);
+    EXPECT_TRUE(r.exitFound);
+    std::string all;
+    for (const std::string& f : r.faults) all += f + "\n";
+    ASSERT_EQ(r.faults.size(), GetParam().faults.size()) << all;
+    for (size_t k = 0; k < r.faults.size(); ++k)
+        EXPECT_NE(r.faults[k].find(GetParam().faults[k]), std::string::npos) << all;
+    // The way found is commando 1's, and it holds when replayed.
+    EXPECT_TRUE(replayReachesExit(r.wayInputs));
+    EXPECT_EQ(static_cast<long>(r.wayInputs.size()) + 1, r.shortestFrames[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, Room,
+    ::testing::Values(
+        Case{"Clean", [] {}, {}, {}},
+        // A 4 px well 46 rows deep beside the way: a jump lifts 31, so whoever falls in stays.
+        Case{"DeadEnd", [] { fill(100, FloorRow, 103, 195, Wall); }, {}, {"dead ends, where only Esc gets out: x 100-101"}},
+        // The same well with deadly matter at its bottom: a way out, if a costly one; not a fault.
+        Case{"DeadlyWellIsNoDeadEnd", [] {
+                 fill(100, FloorRow, 103, 195, Wall);
+                 fill(100, 194, 103, 195, Deadly);
+             }, {}, {}},
+        // A crumb inside the floor: no box ever holds it.
+        Case{"PickupInTheFloor", [] { LevelMap[(FloorRow + 6) * 320 + 200] = Pickup; }, {}, {"1 of 2 pickup pixels"}},
+        // Walking right stops at x 315, so the box reaches column 317 and no further.
+        Case{"PickupAtTheRightWall", [] { LevelMap[(FloorRow - 1) * 320 + 317] = Pickup; }, {}, {}},
+        // The pickup scan reads one column more, but only once a pickup is in the box itself.
+        Case{"PickupPastTheWalkLimit", [] { LevelMap[(FloorRow - 1) * 320 + 318] = Pickup; }, {},
+             {"x 318-318, y 149-149 (1 pixels)"}},
+        // The room's own springs, but the exit is on the floor: the way jumps over the pad, as fast as walking.
+        Case{"SpringsNotNeeded", [] { fill(200, FloorRow - 2, 205, FloorRow - 1, Spring); }, {Mechanic::Springs},
+             {"springs: 12 pixels, neither needed nor used", "own mechanic springs: not needed"}},
+        // A pool in a corner nobody has to swim through.
+        Case{"WaterNeitherNeededNorUsed", [] { fill(60, FloorRow - 30, 80, FloorRow - 20, Water); }, {},
+             {"water: 231 pixels, neither needed nor used"}},
+        // The exit up on a ledge 55 rows high that only the spring reaches: needed, no fault.
+        Case{"SpringsNeeded",
+             [] {
+                 fill(300, FloorRow - 8, 306, FloorRow - 1, Wall);
+                 fill(250, FloorRow - 55, 319, FloorRow - 53, Floor);
+                 fill(300, FloorRow - 61, 305, FloorRow - 56, Exit);
+                 fill(240, FloorRow - 2, 245, FloorRow - 1, Spring);
+             },
+             {Mechanic::Springs}, {}},
+        Case{"OwnMechanicMissing", [] {}, {Mechanic::Climbing}, {"own mechanic climbing: not in the picture"}},
+        // Commando 3's marker is gone: he would start in the top left corner.
+        Case{"StartMarkerMissing", [] { LevelMap[(FloorRow - 4) * 320 + 30] = Wall; }, {}, {"commando 3 (colour 243)"}}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(Room, ListsATrapWhereOnlyALostLifeGetsOut) {
+    room();
+    // A wide well: its bottom is a resting place, half of it deadly.
+    fill(100, FloorRow, 109, 195, Wall);
+    fill(100, 194, 104, 195, Deadly);
+    ASSERT_EQ(prepareLevelMap(), "");
+    const RoomReport r = checkRoom({});
+    for (const std::string& f : r.faults) ADD_FAILURE() << f;
+    ASSERT_FALSE(r.traps.empty());
+    EXPECT_GE(r.traps[0].x0, 100);
+    EXPECT_LE(r.traps[0].x1, 107);
+    EXPECT_EQ(r.traps[0].y1, 192);
+}
+
+TEST(Room, ShortestWayIsTheWalkAcross) {
+    room();
+    ASSERT_EQ(prepareLevelMap(), "");
+    const RoomReport r = checkRoom({});
+    // From x 10 the box touches the exit's two columns at x 299: 289 frames of walking, and the first.
+    EXPECT_EQ(r.shortestFrames[0], 290);
+    EXPECT_EQ(r.shortestFrames[1], 280);
+    EXPECT_EQ(r.shortestFrames[2], 270);
+}
+
+}  // namespace
+
+namespace {
+
+// The program as the build runs it: a fault is reported and passes, unless the room is checked strictly.
+int runChecker(const std::vector<std::string>& words) {
+    std::vector<char*> argv;
+    std::string program = LEVELCHECK_PROGRAM;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = words;
+    for (std::string& w : copies) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Program, StrictFailsOnAFaultThatIsOtherwiseOnlyReported) {
+    room();
+    fill(100, FloorRow, 103, 195, Wall);
+    std::vector<uint8_t> pixels(LevelMap, LevelMap + ScreenBytes);
+    Rgb palette[256] = {};
+    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-dead-end.pcx";
+    ASSERT_TRUE(writePcx(path, pixels.data(), 320, 200, palette));
+    EXPECT_EQ(runChecker({path}), 0);
+    EXPECT_EQ(runChecker({path, "--strict"}), 1);
+    EXPECT_EQ(runChecker({path, "--needs", "nothing-such"}), 2);
+    std::remove(path.c_str());
+}
+
+}  // namespace

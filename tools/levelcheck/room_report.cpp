@@ -1,0 +1,218 @@
+#include "tools/levelcheck/room_report.h"
+
+#include <algorithm>
+
+#include "layer/video.h"
+#include "play/level_setup.h"
+#include "play/player.h"
+#include "tools/levelcheck/search.h"
+#include "tools/levelcheck/state_graph.h"
+
+namespace {
+
+constexpr int FrameMs = 14;  // speed 1: the 2 ms pause and the emulated frame cost
+constexpr uint8_t PickupToWater = 244, PickupToEmpty = 245;
+const char* const CommandoNames[3] = {"commando 1", "commando 2", "commando 3"};
+
+const MechanicInfo Mechanics[MechanicCount] = {
+    {Mechanic::Springs, "springs", {248, 241}},  {Mechanic::Climbing, "climbing", {253}},
+    {Mechanic::Conveyors, "conveyors", {246, 247}}, {Mechanic::Deadly, "deadly", {249}},
+    {Mechanic::NoGravity, "nogravity", {239}},    {Mechanic::Water, "water", {254}},
+    {Mechanic::Slide, "slide", {120}},
+};
+
+// Lifting colours make a way possible; carrying ones can only push a commando along a way he could walk,
+// so they are needed when every way crosses them; deadly matter is felt when the way runs close to it.
+bool lifts(Mechanic m) {
+    return m == Mechanic::Springs || m == Mechanic::Climbing || m == Mechanic::NoGravity || m == Mechanic::Water;
+}
+
+// 8-connected groups of the marked positions, largest first.
+std::vector<Area> areasOf(const std::vector<long>& marks) {
+    std::vector<Area> areas;
+    std::vector<uint8_t> seen(ScreenBytes, 0);
+    std::vector<int> stack;
+    for (int i = 0; i < ScreenBytes; ++i) {
+        if (!marks[i] || seen[i]) continue;
+        Area a{i % 320, i / 320, i % 320, i / 320, 0};
+        stack.assign(1, i);
+        seen[i] = 1;
+        while (!stack.empty()) {
+            const int p = stack.back();
+            stack.pop_back();
+            const int x = p % 320, y = p / 320;
+            a.x0 = std::min(a.x0, x), a.x1 = std::max(a.x1, x), a.y0 = std::min(a.y0, y), a.y1 = std::max(a.y1, y);
+            a.count += marks[p];
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || nx > 319 || ny < 0 || ny > 199) continue;
+                    const int n = ny * 320 + nx;
+                    if (marks[n] && !seen[n]) {
+                        seen[n] = 1;
+                        stack.push_back(n);
+                    }
+                }
+        }
+        areas.push_back(a);
+    }
+    std::stable_sort(areas.begin(), areas.end(), [](const Area& a, const Area& b) { return a.count > b.count; });
+    return areas;
+}
+
+bool exitReachableWithout(const MechanicInfo& info, long limit) {
+    ExploreOptions options;
+    options.stateLimit = limit;
+    if (lifts(info.mechanic)) {
+        for (int i = 0; i < ScreenBytes; ++i)
+            if (std::find(info.colours.begin(), info.colours.end(), LevelMap[i]) != info.colours.end()) LevelMap[i] = 0;
+    } else {
+        options.avoid = info.colours;
+    }
+    const StateGraph g = exploreStates(options, {0});
+    restoreLevelMap();
+    if (g.start[0] == ToExit) return true;
+    if (g.start[0] < 0) return false;
+    for (int32_t to : g.edgeTo)
+        if (to == ToExit) return true;
+    return g.limitReached;  // not proved either way: count it as not needed only when proved
+}
+
+}  // namespace
+
+const MechanicInfo& mechanicInfo(Mechanic m) { return Mechanics[static_cast<int>(m)]; }
+
+bool mechanicByName(const std::string& name, Mechanic& m) {
+    for (const MechanicInfo& info : Mechanics)
+        if (name == info.name) {
+            m = info.mechanic;
+            return true;
+        }
+    return false;
+}
+
+double secondsOf(long frames) { return frames * FrameMs / 1000.0; }
+
+std::string describeAreas(const std::vector<Area>& areas, const char* unit) {
+    std::string text;
+    const size_t shown = std::min<size_t>(areas.size(), 6);
+    for (size_t k = 0; k < shown; ++k) {
+        const Area& a = areas[k];
+        text += k ? "; " : "";
+        text += "x " + std::to_string(a.x0) + "-" + std::to_string(a.x1) + ", y " + std::to_string(a.y0) + "-" +
+                std::to_string(a.y1) + " (" + std::to_string(a.count) + " " + unit + ")";
+    }
+    if (areas.size() > shown) text += "; and " + std::to_string(areas.size() - shown) + " more";
+    return text;
+}
+
+RoomReport checkRoom(const RoomCheckOptions& options) {
+    RoomReport report;
+    restoreLevelMap();
+    ExploreOptions explore;
+    explore.stateLimit = options.stateLimit;
+    const StateGraph g = exploreStates(explore);
+    report.states = static_cast<long>(g.states.size());
+    report.limitReached = g.limitReached;
+    if (g.limitReached)
+        report.faults.push_back("the search stopped at " + std::to_string(options.stateLimit) +
+                                " states: the proofs below are not complete");
+
+    // Shortest ways, from each start marker.
+    const std::vector<int32_t> toExit = framesToEnds(g, {ToExit});
+    for (int slot = 0; slot < 3; ++slot) {
+        const int32_t s = g.start[slot];
+        if (s == StateGraph::NoStart) {
+            report.faults.push_back(std::string("no start marker of ") + CommandoNames[slot] + " (colour " +
+                                    std::to_string(StartMarkers[slot]) + ")");
+            continue;
+        }
+        if (s == ToExit) report.shortestFrames[slot] = 1;
+        else if (s >= 0 && toExit[s] >= 0) report.shortestFrames[slot] = toExit[s] + 1;
+        if (report.shortestFrames[slot] < 0)
+            report.faults.push_back(std::string("the exit cannot be reached from the start of ") + CommandoNames[slot]);
+    }
+    report.exitFound = report.shortestFrames[0] > 0;
+    Way way;
+    if (g.start[0] >= 0) way = shortestWay(g, g.start[0], {ToExit});
+    if (way.found) report.wayInputs = way.inputs;
+
+    // Dead ends and traps.
+    const std::vector<int32_t> toLife = framesToEnds(g, {ToFall, ToDeadly});
+    std::vector<long> deadEnd(ScreenBytes, 0), trap(ScreenBytes, 0);
+    for (size_t i = 0; i < g.states.size(); ++i) {
+        if (g.edgeBegin[i] == g.edgeBegin[i + 1] && g.limitReached) continue;  // never expanded
+        if (toExit[i] >= 0) continue;
+        if (toLife[i] < 0) ++deadEnd[positionOf(g.states[i])];
+        else if (isResting(g, static_cast<int32_t>(i))) ++trap[positionOf(g.states[i])];
+    }
+    report.picture.assign(ScreenBytes, 0);
+    for (const Compact& c : g.states) report.picture[positionOf(c)] = 1;
+    for (int i = 0; i < ScreenBytes; ++i) {
+        if (trap[i]) report.picture[i] = 3;
+        if (deadEnd[i]) report.picture[i] = 2;
+    }
+    report.deadEnds = areasOf(deadEnd);
+    report.traps = areasOf(trap);
+    if (!report.deadEnds.empty())
+        report.faults.push_back("dead ends, where only Esc gets out: " + describeAreas(report.deadEnds, "states"));
+
+    // Pickups.
+    std::vector<long> missed(ScreenBytes, 0);
+    for (int i = 9 * 320; i < ScreenBytes; ++i) {
+        if (LevelMap[i] != PickupToWater && LevelMap[i] != PickupToEmpty) continue;
+        ++report.pickupPixels;
+        if (!g.collected[i]) missed[i] = 1, report.picture[i] = 4;
+    }
+    report.unreachablePickups = areasOf(missed);
+    if (!report.unreachablePickups.empty()) {
+        long count = 0;
+        for (const Area& a : report.unreachablePickups) count += a.count;
+        report.faults.push_back(std::to_string(count) + " of " + std::to_string(report.pickupPixels) +
+                                " pickup pixels cannot be collected: " +
+                                describeAreas(report.unreachablePickups, "pixels"));
+    }
+
+    // Mechanics: which the picture holds, which commando 1's shortest way uses, which are needed.
+    const std::vector<int32_t> toDeadly = framesToEnds(g, {ToDeadly});
+    const PlayerState templateState = players[0];
+    for (const MechanicInfo& info : Mechanics) {
+        MechanicUse use{info.mechanic};
+        for (int i = 9 * 320; i < ScreenBytes; ++i)
+            use.pixels += std::find(info.colours.begin(), info.colours.end(), LevelMap[i]) != info.colours.end();
+        if (!use.pixels) continue;
+        for (int32_t s : way.states) {
+            if (info.mechanic == Mechanic::Deadly) {
+                use.framesOnWay += toDeadly[s] >= 0 && toDeadly[s] <= DangerFrames;
+                continue;
+            }
+            restoreState(templateState, g.states[s]);
+            bool inBox = false;
+            for (uint8_t c : info.colours) inBox = inBox || colourCount(0, c) > 0;
+            use.framesOnWay += inBox;
+        }
+        const bool own = std::find(options.own.begin(), options.own.end(), info.mechanic) != options.own.end();
+        if (info.mechanic != Mechanic::Deadly && report.exitFound && (own || use.framesOnWay == 0))
+            use.needed = !exitReachableWithout(info, options.stateLimit);
+        report.mechanics.push_back(use);
+        const std::string name = info.name;
+        if (use.framesOnWay == 0 && !use.needed)
+            report.faults.push_back(name + ": " + std::to_string(use.pixels) +
+                                    " pixels, neither needed nor used on the shortest way");
+    }
+    restoreState(templateState, compactOf(templateState));
+    for (Mechanic m : options.own) {
+        const MechanicInfo& info = mechanicInfo(m);
+        auto it = std::find_if(report.mechanics.begin(), report.mechanics.end(),
+                               [&](const MechanicUse& u) { return u.mechanic == m; });
+        const std::string name = info.name;
+        if (it == report.mechanics.end()) report.faults.push_back("own mechanic " + name + ": not in the picture");
+        else if (m == Mechanic::Deadly && it->framesOnWay == 0)
+            report.faults.push_back("own mechanic deadly: never close to the shortest way");
+        else if (m != Mechanic::Deadly && !it->needed)
+            report.faults.push_back("own mechanic " + name + ": not needed, " +
+                                    (lifts(m) ? "a way to the exit exists without it"
+                                              : "a way to the exit exists that never touches it"));
+    }
+    return report;
+}
