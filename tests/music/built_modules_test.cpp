@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tests/music/music_test_support.h"
+#include "tools/music/stuck_notes.h"
 
 using namespace music_test;
 
@@ -24,6 +25,8 @@ std::vector<uint8_t> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
+
+std::string stemOf(const std::string& module) { return module.substr(0, module.find('.')); }
 
 class BuiltModule : public ::testing::TestWithParam<std::string> {};
 
@@ -48,7 +51,7 @@ TEST_P(BuiltModule, IsAFinishedSongTheGameCanPlay) {
   // through the jump back to the loop point.
   openmpt_module_set_repeat_count(m.get(), 1);
   std::vector<float> buf(2 * 4410);
-  double peak = 0, sum = 0;
+  double peak = 0, sum = 0, offset = 0;
   size_t frames = 0, quietTenths = 0, tenths = 0;
   for (;;) {
     size_t got = openmpt_module_read_interleaved_float_stereo(m.get(), 44100, 4410, buf.data());
@@ -57,17 +60,32 @@ TEST_P(BuiltModule, IsAFinishedSongTheGameCanPlay) {
     for (size_t i = 0; i < 2 * got; ++i) {
       peak = std::max(peak, double(std::fabs(buf[i])));
       part += double(buf[i]) * buf[i];
+      offset += buf[i];
     }
     sum += part;
     frames += got;
     if (std::sqrt(part / double(2 * got)) < 0.003) ++quietTenths;
     ++tenths;
   }
-  EXPECT_LT(peak, 0.98) << name << " clips";
+  EXPECT_LE(peak, 0.891) << name << " peaks above -1 dBFS";
   double level = std::sqrt(sum / double(2 * frames));
   EXPECT_GT(level, 0.04) << name << " is too quiet";
+  // No offset in the mix (a plucked sample with DC once put -27 dBFS of it there).
+  EXPECT_LT(std::fabs(offset / double(2 * frames)), 0.002) << name;
   // No stretch of the song drops out: at most one quiet tenth of a second in twenty.
   EXPECT_LE(quietTenths * 20, tenths) << name;
+}
+
+// Every looped note stops where its source says: a part that rests or leaves a section out must not
+// leave the last note of its phrase ringing.
+TEST_P(BuiltModule, SourceHasNoStuckNote) {
+  const std::string path = std::string(DORVANTO_MUSIC_SOURCE_DIR) + "/" + stemOf(GetParam()) + ".song";
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << path;
+  std::stringstream text;
+  text << in.rdbuf();
+  music::Song song = music::parseSong(text.str());
+  for (const auto& stuck : music::findStuckNotes(song)) ADD_FAILURE() << GetParam() << ": " << music::describe(song, stuck);
 }
 
 INSTANTIATE_TEST_SUITE_P(GameFolder, BuiltModule, ::testing::ValuesIn(builtModules()), [](const auto& info) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/music/song_parser.h"
+#include "tools/music/stuck_notes.h"
 
 namespace {
 
@@ -95,6 +96,12 @@ TEST(SongSource, RefusedSourcesNameTheLine) {
       {s + "  a drums : k...\norder s t\n", 11, "no section"},
       {s + "  a drums : k...\n", 10, "needs an order"},
       {kHead + "tempo 20\n", 9, "tempo must be 32..255"},
+      {kHead + "instrument x pulse duty=nan\n", 9, "duty must be a finite number"},
+      {kHead + "instrument x saw voices=3 detune=nan\n", 9, "detune must be a finite number"},
+      {kHead + "instrument x pulse vib=-nan\n", 9, "vib must be a finite number"},
+      {kHead + "instrument x pulse attack=inf\n", 9, "attack must be a finite number"},
+      {kHead + "instrument x pulse decay=-infinity\n", 9, "decay must be a finite number"},
+      {kHead + "instrument x pulse vol=nan\n", 9, "vol must be a whole number"},
       {"channel a,b\n", 1, "a channel name is letters"},
       {"channel 1\nchannel 2\nchannel 3\nchannel 4\nchannel 5\nchannel 6\nchannel 7\nchannel 8\nchannel 9\n"
        "channel 10\nchannel 11\n", 11, "at most 10 channels"},
@@ -110,6 +117,60 @@ TEST(SongSource, RefusedSourcesNameTheLine) {
       EXPECT_EQ(e.line, c.line) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
       EXPECT_EQ(std::string(e.what()).rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << e.what();
+    }
+  }
+}
+
+// A rest silences its channels on its first row, whatever sounded before.
+TEST(SongSource, RestSilencesTheChannelOnItsFirstRow) {
+  auto song = music::parseSong(kHead +
+                               "section s\n  a notes t step=16 : c4 . . .\n  b notes t step=16 : e4 . . .\n"
+                               "section u\n  a,b rest\nsection v\n  a notes t step=16 : c4 .\n  a rest step=32\n"
+                               "order s u v\n");
+  EXPECT_EQ(song.sections[1].at(0, 0, 4).note, kNoteOff);
+  EXPECT_EQ(song.sections[1].at(0, 1, 4).note, kNoteOff);
+  EXPECT_EQ(song.sections[1].at(1, 0, 4).note, kNoNote);
+  EXPECT_EQ(song.sections[2].at(0, 0, 4).note, 48);
+  EXPECT_EQ(song.sections[2].at(32, 0, 4).note, kNoteOff);  // a rest later in a line, too
+  EXPECT_TRUE(music::findStuckNotes(song).empty());
+}
+
+// A looped note that rings on where the source asked for nothing is found, with where it should have
+// stopped and how long it sounds on: through a section that leaves its channel out, into the loop,
+// or after a line that ends early. Struck sounds ring out by themselves and are never stuck.
+TEST(SongSource, StuckNotesAreFound) {
+  const std::string head = kHead + "instrument p pluck\n";  // instruments: t saw (looped), k, s, p pluck
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<int> where;  // channel, order, row; empty when nothing sticks
+    double seconds;
+  };
+  const double row = 6 * 2.5 / 125;
+  const Case cases[] = {
+      {"held to the end of its line", "section s\n  a notes t step=16 : c4 . . .\norder s\n", {}, 0},
+      {"a section without the channel", "section s\n  a notes t step=16 : c4 . . .\nsection u\n  b drums : k...\n"
+                                        "order s u s\n", {0, 1, 0}, 64 * row},
+      {"into the loop", "section s\n  a drums : ....k...\nsection u\n  a notes t step=16 : c4 . . .\n"
+                        "order s u\n", {0, 0, 0}, 4 * row},
+      {"a hold at the top of the next section", "section s\n  a notes t step=16 : c4 . . .\n"
+                                                "section u\n  a notes t step=16 : . . - .\norder s u\n", {}, 0},
+      {"a silenced channel", "section s\n  a notes t step=16 : c4 . . -\nsection u\n  b drums : k...\n"
+                             "order s u\n", {}, 0},
+      {"a struck sound", "section s\n  a notes p step=16 : c4 . . .\nsection u\n  b drums : k...\norder s u\n", {}, 0},
+      {"a drum line that starts late", "section s\n  a notes t step=16 : c4 . . .\nsection u\n  a drums : ..k.\n"
+                                       "order s u s\n", {0, 1, 0}, 2 * row},
+  };
+  for (const Case& c : cases) {
+    auto stuck = music::findStuckNotes(music::parseSong(head + c.body));
+    if (c.where.empty()) {
+      EXPECT_TRUE(stuck.empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(stuck.size(), 1u) << c.name;
+    EXPECT_EQ((std::vector<int>{stuck[0].channel, stuck[0].order, stuck[0].row}), c.where) << c.name;
+    if (c.seconds > 0) {
+      EXPECT_NEAR(stuck[0].seconds, c.seconds, 1e-6) << c.name;
     }
   }
 }

@@ -89,3 +89,26 @@ TEST(Synthesis, SameSourceGivesTheSameBytesAndTheSeedMatters) {
 }
 
 }  // namespace
+
+namespace {
+
+// A plucked string carries no offset: not in its first tenth of a second, where it is loud, nor over
+// its whole ring, at any pitch a bass or a pizzicato plays, in any seed.
+TEST(Synthesis, PluckedStringsHaveNoDc) {
+  struct Case { int note; unsigned seed; double rate; };
+  for (Case c : {Case{28, 1, music::kS3mRate}, Case{28, 5, music::kModRate}, Case{40, 3, music::kMtmRate},
+                 Case{52, 9, music::kS3mRate}, Case{64, 2, music::kModRate}}) {
+    Instrument ins = music::presetFor(Wave::Pluck);
+    ins.seed = c.seed;
+    music::Sample s = music::synthesize(ins, c.rate, c.note, false);
+    auto mean = [&](size_t from, size_t to) {
+      double sum = 0;
+      for (size_t i = from; i < to; ++i) sum += s.data[i];
+      return sum / double(to - from);
+    };
+    EXPECT_LT(std::abs(mean(0, size_t(c.rate / 10))), 2.0) << c.note << " seed " << c.seed;
+    EXPECT_LT(std::abs(mean(0, s.data.size())), 0.75) << c.note << " seed " << c.seed;
+  }
+}
+
+}  // namespace

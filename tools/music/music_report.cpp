@@ -1,7 +1,10 @@
-// music-report MODULE...: renders each module as the game plays it (44100 Hz stereo, the
-// library's default gain) and prints its format, length, peak and loudness per order, so a
-// song can be checked for balance and clipping without listening. With --channels it also
-// prints each channel's loudness played alone.
+// music-report [--channels] [--sources DIR] MODULE...: renders each module as the game plays it
+// (44100 Hz stereo, the library's default gain) and prints its format, length, channels,
+// patterns, expressive effect commands a row, peak and loudness, whole and per order, so a song
+// can be checked for balance and clipping without listening. With --channels it also prints each
+// channel's loudness played alone. With --sources it reads NAME.song from DIR for each module and
+// lists every looped note that rings on where the source asked for nothing.
+// Fails when a module peaks above -1 dBFS, does not load, or holds a stuck note.
 #include <libopenmpt/libopenmpt.h>
 #include <libopenmpt/libopenmpt_ext.h>
 
@@ -10,10 +13,17 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tools/music/effect_count.h"
+#include "tools/music/song_parser.h"
+#include "tools/music/stuck_notes.h"
+
 namespace {
+
+constexpr double kPeakLimit = 0.891;  // -1 dBFS
 
 double dbfs(double v) { return v > 0 ? 20.0 * std::log10(v) : -999.0; }
 
@@ -39,7 +49,35 @@ double soloLevel(const std::vector<char>& data, int channel, int channels) {
   return n ? std::sqrt(sum / double(n)) : 0.0;
 }
 
-int report(const char* name, bool channels) {
+std::string stem(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return name.substr(0, name.find_last_of('.'));
+}
+
+// The source's stuck notes, printed; returns how many.
+int checkSource(const std::string& sources, const std::string& module) {
+  const std::string path = sources + "/" + stem(module) + ".song";
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::printf("  source %s: cannot read\n", path.c_str());
+    return 1;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  try {
+    music::Song song = music::parseSong(text.str());
+    auto stuck = music::findStuckNotes(song);
+    for (const auto& s : stuck) std::printf("  stuck note: %s\n", music::describe(song, s).c_str());
+    if (stuck.empty()) std::printf("  stuck notes: none\n");
+    return int(stuck.size());
+  } catch (const std::exception& e) {
+    std::printf("  source %s: %s\n", path.c_str(), e.what());
+    return 1;
+  }
+}
+
+int report(const char* name, bool channels, const std::string& sources) {
   std::ifstream in(name, std::ios::binary);
   std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   openmpt_module* mod = openmpt_module_create_from_memory2(data.data(), data.size(), openmpt_log_func_silent,
@@ -49,8 +87,10 @@ int report(const char* name, bool channels) {
     return 1;
   }
   const char* type = openmpt_module_get_metadata(mod, "type");
-  std::printf("%s: %s, %d channels, %.1f s, %zu bytes\n", name, type, openmpt_module_get_num_channels(mod),
-              openmpt_module_get_duration_seconds(mod), data.size());
+  music::EffectCount fx = music::countEffects(mod);
+  std::printf("%s: %s, %.1f s, %d channels, %d patterns, %.2f effects a row (%d kinds), %zu bytes\n", name, type,
+              openmpt_module_get_duration_seconds(mod), openmpt_module_get_num_channels(mod),
+              openmpt_module_get_num_patterns(mod), fx.perRow(), fx.kinds(), data.size());
   openmpt_free_string(type);
   struct Stats { double peak = 0, sum = 0; size_t n = 0; };
   std::map<int, Stats> perOrder;
@@ -79,7 +119,13 @@ int report(const char* name, bool channels) {
     for (int c = 0; c < count; ++c) std::printf("  channel %d alone: rms %6.1f dB\n", c, dbfs(soloLevel(data, c, count)));
   }
   openmpt_module_destroy(mod);
-  return all.peak < 1.0 ? 0 : 1;
+  int status = 0;
+  if (all.peak > kPeakLimit) {
+    std::printf("  peaks above -1 dBFS\n");
+    status = 1;
+  }
+  if (!sources.empty() && checkSource(sources, name) > 0) status = 1;
+  return status;
 }
 
 }  // namespace
@@ -87,9 +133,12 @@ int report(const char* name, bool channels) {
 int main(int argc, char** argv) {
   int status = 0;
   bool channels = false;
+  std::string sources;
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--channels") channels = true;
-    else status |= report(argv[i], channels);
+    std::string arg = argv[i];
+    if (arg == "--channels") channels = true;
+    else if (arg == "--sources" && i + 1 < argc) sources = argv[++i];
+    else status |= report(argv[i], channels, sources);
   }
   return status;
 }

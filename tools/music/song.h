@@ -45,6 +45,9 @@ struct Cell {
   int instrument = 0;  // 1-based, 0 = none
   int volume = -1;     // 0..64, -1 = the instrument's default
   int jumpTo = -1;     // order to continue at after this row, -1 = none
+  // The source asks the channel's note to go on sounding through this row (the rows of a note and
+  // its holds); a looped note still sounding in a row nobody asked for is a stuck note.
+  bool asked = false;
 };
 
 struct Pattern {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -160,6 +161,8 @@ class Parser {
     double v = 0;
     try { v = std::stod(s, &used); } catch (...) { used = 0; }
     if (used != s.size() || s.empty()) fail(what + " must be a number, not \"" + s + "\"");
+    // NaN passes every comparison, and an infinity is no setting either.
+    if (!std::isfinite(v)) fail(what + " must be a finite number, not \"" + s + "\"");
     if (v < lo || v > hi) fail(what + " is out of range");
     return v;
   }
@@ -463,6 +466,11 @@ class Parser {
       if ((start + row) % parser.bar_) parser.fail("bar line at row " + std::to_string(start + row) +
                                                    " is not at the start of a bar");
     }
+    // Marks the next `rows` rows of every voice as asked to sound.
+    void ask(size_t voice, int rows) {
+      for (int r = start + row; r < start + row + rows && r < kRows; ++r)
+        parser.song_.sections.back().at(r, channels[voice], int(parser.song_.channels.size())).asked = true;
+    }
     Cell* cell(size_t voice) {
       int r = start + row;
       if (r >= kRows) parser.fail("this line runs past the 64 rows of a section");
@@ -526,6 +534,8 @@ class Parser {
     else if (mode == "drums") drumsLine(wr, head, s);
     else if (mode == "rest") {
       LineParams lp = lineParams(head, 2, kRows);
+      // A rest silences the channel, or the last looped note of the phrase before rings on.
+      for (size_t v = 0; v < wr.channels.size(); ++v) wr.cell(v)->note = kNoteOff;
       wr.row = lp.step;
     } else fail("unknown mode \"" + mode + "\" (notes, over, chord, drums, rest)");
 
@@ -540,6 +550,7 @@ class Parser {
 
   // Writes one token's note (or hold, or note-off) and advances by its length.
   void put(Writer& wr, int note, int instrument, int volume, int steps, int step) {
+    if (note != kNoteOff) wr.ask(0, steps * step);
     if (note == kNoteOff) {
       wr.cell(0)->note = kNoteOff;
     } else if (note != kNoNote) {
@@ -651,6 +662,7 @@ class Parser {
                       chordAt(p, lp, r).intervals != chordAt(p, lp, r - 1).intervals ||
                       chordAt(p, lp, r).bass != chordAt(p, lp, r - 1).bass;
         if (change) strike(wr, p, lp, ins, vol);
+        for (size_t v = 0; v < wr.channels.size(); ++v) wr.ask(v, 1);
       }
       wr.row = kRows - wr.start;
       return;
@@ -660,6 +672,8 @@ class Parser {
       char mark;
       int steps;
       suffixes(t, mark, steps);
+      if (t == "x" || t == "." || t == "_")
+        for (size_t v = 0; v < wr.channels.size(); ++v) wr.ask(v, steps * lp.step);
       if (t == "x") strike(wr, p, lp, ins, accented(vol, mark));
       else if (t == "-") for (size_t v = 0; v < wr.channels.size(); ++v) wr.cell(v)->note = kNoteOff;
       else if (t != "." && t != "_") fail("chord rhythms use x . - (not \"" + t + "\")");

@@ -152,15 +152,20 @@ std::vector<double> pluck(const Instrument& ins, double rate, double f0) {
   double damp = std::exp(-1.0 / (f0 * std::max(ins.decay, 0.01)));
   Noise noise(ins.seed);
   std::vector<double> y(total, 0.0);
-  size_t burst = size_t(std::ceil(delay)) + 1;
+  size_t burst = std::min(total, size_t(std::ceil(delay)) + 1);
   double lp = 0.0;
   double soft = std::clamp(ins.bright / 40.0, 0.05, 1.0);
-  for (size_t n = 0; n < total; ++n) {
-    if (n < burst) {
-      lp += soft * (noise.next() - lp);
-      y[n] = lp;
-      continue;
-    }
+  // The averaging loop keeps whatever offset the burst has for the whole ring: a burst of zero
+  // mean starts the string with no DC.
+  double mean = 0.0;
+  for (size_t n = 0; n < burst; ++n) {
+    lp += soft * (noise.next() - lp);
+    y[n] = lp;
+    mean += lp;
+  }
+  mean /= double(std::max<size_t>(burst, 1));
+  for (size_t n = 0; n < burst; ++n) y[n] -= mean;
+  for (size_t n = burst; n < total; ++n) {
     double pos = double(n) - delay;
     size_t i = size_t(pos);
     double frac = pos - double(i);
@@ -168,6 +173,15 @@ std::vector<double> pluck(const Instrument& ins, double rate, double f0) {
     double a = at(i) + frac * (at(i + 1) - at(i));
     double b = i > 0 ? at(i - 1) + frac * (at(i) - at(i - 1)) : a;
     y[n] = damp * 0.5 * (a + b);
+  }
+  // What offset the interpolation still leaves goes through a DC blocker well below the note.
+  const double r = std::exp(-kTwoPi * std::min(5.0, f0 / 8.0) / rate);
+  double prevIn = 0.0, prevOut = 0.0;
+  for (double& v : y) {
+    double out = v - prevIn + r * prevOut;
+    prevIn = v;
+    prevOut = out;
+    v = out;
   }
   // A short attack keeps the burst from clicking, and a gentle fade ends the ring.
   size_t att = std::min(total, size_t(0.002 * rate) + 1);
