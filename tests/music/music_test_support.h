@@ -2,14 +2,17 @@
 // the same module library the game plays it with.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "layer/sound_kit.h"
@@ -75,6 +78,62 @@ inline double toneFrequency(const std::vector<float>& v, size_t from, size_t to,
     }
   }
   return count > 0 ? double(count) * rate / double(last - first) : 0.0;
+}
+
+// The module played by the game's own sound kit, as the audio callback would take it: written to a
+// file, loaded and started through the kit (its silent device, so no callback but ours), and
+// rendered by its mixer at 44100 Hz; mixed to mono, `seconds` long.
+inline void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_TRUE(f) << path;
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+inline std::vector<float> playInGame(const std::vector<uint8_t>& bytes, const std::string& extension, double seconds) {
+  const std::string stem = ::testing::TempDir() + "music-play-" + std::to_string(getpid());
+  SoundConfig config = soundConfigDefaults();
+  config.device = SoundDeviceSilence;
+  config.mixRate = 44100;
+  std::vector<uint8_t> cfg(SoundConfigBytes);
+  encodeSoundConfig(config, cfg.data());
+  writeBytes(stem + ".cfg", cfg);
+  writeBytes(stem + extension, bytes);
+  soundClose();
+  soundSetDefaults();
+  soundLoadConfig((stem + ".cfg").c_str());
+  soundInit();
+  soundOpenChannels(12);
+  LoadedModule* m = nullptr;
+  std::vector<float> out;
+  const ModulePlayer* player = findModulePlayer(bytes.data(), std::min(bytes.size(), ModuleHeaderBytes));
+  if (player && moduleLoad((stem + extension).c_str(), player, 0, &m) == soundOk && modulePlay(m, 0) == soundOk) {
+    std::vector<int16_t> frames(2 * 1024);
+    const size_t wanted = size_t(seconds * 44100);
+    while (out.size() < wanted) {
+      mixerRender(frames.data(), 1024, nullptr);
+      for (size_t i = 0; i < 1024 && out.size() < wanted; ++i)
+        out.push_back(float(frames[2 * i] + frames[2 * i + 1]) / 65536.0f);
+    }
+    moduleFree(m);
+  }
+  soundClose();
+  std::remove((stem + ".cfg").c_str());
+  std::remove((stem + extension).c_str());
+  return out;
+}
+
+// Energy of one frequency between `from` and `to` (Goertzel), as an amplitude.
+inline double toneLevel(const std::vector<float>& v, size_t from, size_t to, double hz, int rate) {
+  const double w = 2 * 3.14159265358979 * hz / rate, k = 2 * std::cos(w);
+  double s1 = 0, s2 = 0;
+  for (size_t i = from; i < to && i < v.size(); ++i) {
+    double s0 = v[i] + k * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  double n = double(std::min(to, v.size()) - from);
+  return n > 0 ? 2 * std::sqrt(std::max(0.0, s1 * s1 + s2 * s2 - k * s1 * s2)) / n : 0.0;
 }
 
 // The game's own header test picks the player for the module's format, asking S3M, MOD, MTM in turn.

@@ -96,6 +96,17 @@ TEST(SongSource, RefusedSourcesNameTheLine) {
       {s + "  a drums : k...\norder s t\n", 11, "no section"},
       {s + "  a drums : k...\n", 10, "needs an order"},
       {kHead + "tempo 20\n", 9, "tempo must be 32..255"},
+      {s + "  a notes t : c4~0\n", 10, "two hex digits"},
+      {s + "  a notes t : c4~6\n", 10, "two hex digits"},
+      {s + "  a notes t : c4~62:2\n", 10, "unknown effect ':'"},
+      {s + "  a notes t : c4 .<\n", 10, "'<' needs a note"},
+      {s + "  a notes t : c4@6\n", 10, "the value of '@' must be 1..5"},
+      {s + "  a notes t : c4 -~\n", 10, "a silence takes no effects"},
+      {s + "  a notes t : c4&\n", 10, "'&' needs its two steps"},
+      {s + "  a drums : k0..\n", 10, "a drum roll needs 1..9 ticks"},
+      {s + "  a echo z\n", 10, "no channel called \"z\""},
+      {s + "  a echo a\n", 10, "cannot echo itself"},
+      {s + "  a drums : k...\n  b notes t step=16 : c4\n  b echo a\n", 12, "whole section"},
       {kHead + "instrument x pulse duty=nan\n", 9, "duty must be a finite number"},
       {kHead + "instrument x saw voices=3 detune=nan\n", 9, "detune must be a finite number"},
       {kHead + "instrument x pulse vib=-nan\n", 9, "vib must be a finite number"},
@@ -173,6 +184,48 @@ TEST(SongSource, StuckNotesAreFound) {
       EXPECT_NEAR(stuck[0].seconds, c.seconds, 1e-6) << c.name;
     }
   }
+}
+
+// An echo is its source later and quieter, in the source's cells of this very section.
+TEST(SongSource, EchoCopiesTheSourceLaterAndQuieter) {
+  auto song = music::parseSong(kHead +
+                               "section s\n  a notes t step=8 vol=40 : c4~44 d4 e4 f4 g4 a4 b4 c5\n  b echo a delay=3 vol=50\n"
+                               "section u from s\n  a notes t step=8 : e4 . . . . . . -\n"
+                               "order s u\n");
+  const auto& s0 = song.sections[0];
+  EXPECT_EQ(s0.at(3, 1, 4).note, 48);
+  EXPECT_EQ(s0.at(3, 1, 4).volume, 20);
+  EXPECT_EQ(s0.at(4, 1, 4).fx, music::Fx::Vibrato);  // the effects come along
+  EXPECT_EQ(s0.at(11, 1, 4).note, 50);
+  EXPECT_EQ(s0.at(0, 1, 4).note, kNoNote);
+  EXPECT_TRUE(s0.at(0, 1, 4).asked);  // the echo of what came before is still sounding
+  // The copied section echoes its own new part.
+  EXPECT_EQ(song.sections[1].at(3, 1, 4).note, 52);
+  EXPECT_EQ(song.sections[1].at(59, 1, 4).note, kNoteOff);
+  EXPECT_TRUE(music::findStuckNotes(song).empty());
+}
+
+// Effects fill the rows of their note: the ones that go on from its second row, the ones that start
+// it on its first; the first written keeps a row that two want.
+TEST(SongSource, EffectsFillTheRowsOfTheirNote) {
+  auto song = music::parseSong(kHead + "section s\n  a notes t step=4 : c4~53 d4:2<4 e4^8~ f4@2'3 g4:11\n"
+                                       "  b drums : k.s3....k...k....\n"
+                                       "order s\n");
+  const auto& p = song.sections[0];
+  auto fx = [&](int row, int ch) { return std::make_pair(p.at(row, ch, 4).fx, p.at(row, ch, 4).fxParam); };
+  using music::Fx;
+  EXPECT_EQ(fx(0, 0).first, Fx::None);
+  EXPECT_EQ(fx(1, 0), std::make_pair(Fx::Vibrato, 0x53));
+  EXPECT_EQ(fx(3, 0), std::make_pair(Fx::Vibrato, 0x53));
+  EXPECT_EQ(p.at(4, 0, 4).volume, 48 / 4);  // a swell starts low ...
+  EXPECT_EQ(fx(5, 0), std::make_pair(Fx::VolumeUp, 4));  // ... and slides up
+  EXPECT_EQ(fx(11, 0), std::make_pair(Fx::VolumeUp, 4));
+  EXPECT_EQ(fx(12, 0), std::make_pair(Fx::Glide, 8));   // the glide takes every row; the vibrato none
+  EXPECT_EQ(fx(15, 0), std::make_pair(Fx::Glide, 8));
+  EXPECT_EQ(fx(16, 0), std::make_pair(Fx::Delay, 2));
+  EXPECT_EQ(fx(19, 0), std::make_pair(Fx::Cut, 3));     // the cut ends the note's last row
+  EXPECT_EQ(fx(2, 1), std::make_pair(Fx::Retrigger, 3));
+  EXPECT_EQ(fx(0, 1).first, Fx::None);
 }
 
 }  // namespace

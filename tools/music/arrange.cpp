@@ -31,6 +31,7 @@ Arrangement arrange(const Song& song) {
   // the jump goes to an empty cell if there is one, else beside a note at its own volume.
   Pattern& p = arr.patterns[size_t(last)];
   auto rank = [&](const Cell& c) {
+    if (c.fx != Fx::None) return 3;
     if (c.note == kNoNote) return 0;
     bool ownVolume = c.note >= 0 && (c.volume < 0 || c.volume == song.instruments[size_t(c.instrument - 1)].volume);
     return ownVolume ? 1 : 2;
@@ -38,7 +39,10 @@ Arrangement arrange(const Song& song) {
   int chosen = channels - 1;
   for (int ch = channels - 1; ch >= 0; --ch)
     if (rank(p.at(kRows - 1, ch, channels)) < rank(p.at(kRows - 1, chosen, channels))) chosen = ch;
-  p.at(kRows - 1, chosen, channels).jumpTo = song.loopOrder;
+  // When every cell of the row has an effect, the jump takes one's place: the song must go on.
+  Cell& jump = p.at(kRows - 1, chosen, channels);
+  jump.jumpTo = song.loopOrder;
+  jump.fx = Fx::None;
   return arr;
 }
 

@@ -33,6 +33,11 @@ std::vector<uint8_t> writeMtm(const Song& song) {
     samples.push_back(synthesize(song.instruments[i], kMtmRate, kMiddleC + t, false));
   }
 
+  // The module library's MultiTracker player ignores note delays and retriggers: refused, not lost.
+  for (const Pattern& pat : arr.patterns)
+    for (const Cell& c : pat.cells)
+      if (c.fx == Fx::Delay || c.fx == Fx::Retrigger)
+        throw std::runtime_error("an MTM cannot delay or retrigger a note (drum rolls, '@' and '*'): the player ignores them");
   // Each channel of each pattern is a track; equal tracks are stored once, and the empty one never.
   std::vector<Track> tracks;
   std::map<Track, unsigned> trackNumber;

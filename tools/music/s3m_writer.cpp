@@ -4,6 +4,7 @@
 #include "tools/music/byte_out.h"
 #include "tools/music/module_writers.h"
 #include "tools/music/synth.h"
+#include "tools/music/tracker_effects.h"
 
 namespace music {
 namespace {
@@ -17,7 +18,7 @@ std::vector<uint8_t> packPattern(const Pattern& p, const Song& song, const std::
       const Cell& c = p.at(r, ch, channels);
       bool note = c.note != kNoNote;
       bool volume = c.note >= 0;
-      bool command = c.jumpTo >= 0;
+      bool command = c.jumpTo >= 0 || c.fx != Fx::None;
       if (!note && !command) continue;
       out.u8(unsigned(ch) | (note ? 0x20 : 0) | (volume ? 0x40 : 0) | (command ? 0x80 : 0));
       if (note) {
@@ -35,8 +36,10 @@ std::vector<uint8_t> packPattern(const Pattern& p, const Song& song, const std::
         out.u8(unsigned(v));
       }
       if (command) {
-        out.u8(2);  // B: jump to order
-        out.u8(unsigned(c.jumpTo));
+        // The jump back to the loop takes the cell's effect's place: the song must go on.
+        Effect e = c.jumpTo >= 0 ? Effect{2, unsigned(c.jumpTo)} : s3mEffect(c.fx, c.fxParam);  // B: jump to order
+        out.u8(e.command);
+        out.u8(e.param);
       }
     }
     out.u8(0);

@@ -40,11 +40,29 @@ struct Instrument {
   unsigned seed = 1;          // noise generator start, fixed so every build is the same
 };
 
+// The tracker effects a cell can carry, written as each format's own command.
+enum class Fx {
+  None,
+  Vibrato,     // param: speed << 4 | depth
+  Glide,       // tone portamento to this cell's note; param: speed
+  SlideUp,     // pitch; param: speed
+  SlideDown,
+  VolumeUp,    // param: 1..14 a tick
+  VolumeDown,
+  Arpeggio,    // param: first << 4 | second, semitones above the note
+  Delay,       // the note starts param ticks into the row
+  Cut,         // the note stops param ticks into the row
+  Retrigger,   // the note starts again every param ticks
+  Offset,      // the sample starts param * 256 samples in
+};
+
 struct Cell {
   int note = kNoNote;
   int instrument = 0;  // 1-based, 0 = none
   int volume = -1;     // 0..64, -1 = the instrument's default
   int jumpTo = -1;     // order to continue at after this row, -1 = none
+  Fx fx = Fx::None;
+  int fxParam = 0;
   // The source asks the channel's note to go on sounding through this row (the rows of a note and
   // its holds); a looped note still sounding in a row nobody asked for is a stuck note.
   bool asked = false;

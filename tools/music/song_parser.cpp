@@ -347,6 +347,7 @@ class Parser {
       if (base < 0) fail("no section called \"" + w[3] + "\"");
       p = song_.sections[size_t(base)];
     }
+    echoes_.push_back(w.size() == 4 ? echoes_[size_t(sectionIndex(w[3]))] : std::vector<Echo>{});
     song_.sectionNames.push_back(w[1]);
     song_.sections.push_back(p);
     cursors_.assign(song_.channels.size(), ChannelCursor{});
@@ -387,6 +388,7 @@ class Parser {
       replaying_ = false;
     }
     line_ = savedLine;
+    applyEchoes();
     sectionLines_.clear();
     inSection_ = false;
   }
@@ -484,10 +486,23 @@ class Parser {
     return volume;
   }
 
-  // Splits "c5!:3" into its note text, accent mark and length in steps.
-  void suffixes(std::string& t, char& mark, int& steps) const {
+  // One effect written after a note: its symbol and its value (-1 when left to the default).
+  struct NoteFx {
+    char symbol;
+    int value;
+  };
+  static constexpr const char* kFxSymbols = "~<>^/\\&@'*+";
+
+  // Splits "c5!:3~62" into its note text, accent mark, length in steps and effects.
+  void suffixes(std::string& t, char& mark, int& steps, std::vector<NoteFx>* fx = nullptr) const {
     mark = 0;
     steps = 1;
+    size_t at = t.find_first_of(kFxSymbols);
+    if (at != std::string::npos) {
+      if (!fx) fail("no effects here (\"" + t + "\")");
+      *fx = parseEffects(t.substr(at));
+      t = t.substr(0, at);
+    }
     size_t colon = t.find(':');
     if (colon != std::string::npos) {
       steps = number(t.substr(colon + 1), 1, kRows, "note length");
@@ -496,6 +511,103 @@ class Parser {
     while (!t.empty() && (t.back() == '!' || t.back() == '?')) {
       mark = t.back();
       t.pop_back();
+    }
+  }
+
+  // "~62^12" -> vibrato 0x62, glide 12. Two-nibble values (vibrato, arpeggio) are two hex digits,
+  // the others decimal.
+  std::vector<NoteFx> parseEffects(const std::string& text) const {
+    std::vector<NoteFx> out;
+    for (size_t i = 0; i < text.size();) {
+      char symbol = text[i++];
+      if (std::string(kFxSymbols).find(symbol) == std::string::npos)
+        fail(std::string("unknown effect '") + symbol + "' (effects come after the length: c5:4~)");
+      bool hex = symbol == '~' || symbol == '&';
+      size_t from = i;
+      while (i < text.size() && (hex ? std::isxdigit(static_cast<unsigned char>(text[i])) != 0
+                                     : std::isdigit(static_cast<unsigned char>(text[i])) != 0))
+        ++i;
+      std::string digits = text.substr(from, i - from);
+      int value = -1;
+      if (hex && !digits.empty()) {
+        if (digits.size() != 2 || digits[0] == '0' || digits[1] == '0')
+          fail(std::string("'") + symbol + "' takes two hex digits, neither 0 (speed and depth, or two steps): \"" +
+               digits + "\"");
+        value = std::stoi(digits, nullptr, 16);
+      } else if (!digits.empty()) {
+        value = number(digits, 1, 255, std::string("the value of '") + symbol + "'");
+      }
+      out.push_back({symbol, value});
+    }
+    return out;
+  }
+
+  // Writes a token's effects into the rows it lasts. A cell holds one effect: where two want the
+  // same row, the one written first keeps it.
+  void applyEffects(Writer& wr, size_t voice, int rows, int volume, bool onNote, const std::vector<NoteFx>& fx) {
+    const int channels = int(song_.channels.size());
+    const int first = wr.start + wr.row;
+    rows = std::min(rows, kRows - first);
+    const int ticks = std::max(1, song_.speed - 1);  // slides move on every tick but the first
+    auto at = [&](int rel) -> Cell& { return song_.sections.back().at(first + rel, wr.channels[voice], channels); };
+    auto set = [&](int rel, Fx kind, int param) {
+      if (rel < 0 || rel >= rows) return;
+      Cell& c = at(rel);
+      if (c.fx == Fx::None) { c.fx = kind; c.fxParam = param; }
+    };
+    // Effects that go on while a note is held start on its second row, or at once on a hold.
+    const int from = onNote && rows > 1 ? 1 : 0;
+    auto span = [&](Fx kind, int param) { for (int r = from; r < rows; ++r) set(r, kind, param); };
+    auto needNote = [&](char symbol) {
+      if (!onNote) fail(std::string("'") + symbol + "' needs a note to start");
+    };
+    auto within = [&](int v, int lo, int hi, char symbol) {
+      if (v < lo || v > hi)
+        fail(std::string("the value of '") + symbol + "' must be " + std::to_string(lo) + ".." + std::to_string(hi));
+      return v;
+    };
+    for (const NoteFx& e : fx) {
+      switch (e.symbol) {
+        case '~': span(Fx::Vibrato, e.value >= 0 ? e.value : 0x62); break;
+        case '&':
+          if (e.value < 0) fail("'&' needs its two steps, as in &37");
+          for (int r = 0; r < rows; ++r) set(r, Fx::Arpeggio, e.value);
+          break;
+        case '<': {
+          needNote('<');
+          if (rows < 2) fail("'<' swells over the rows of a note longer than one row");
+          int low = std::max(1, volume / 4);
+          at(0).volume = low;
+          int step = e.value >= 0 ? e.value : (volume - low + (rows - 1) * ticks - 1) / ((rows - 1) * ticks);
+          span(Fx::VolumeUp, within(std::max(step, 1), 1, 14, '<'));
+          break;
+        }
+        case '>': {
+          int step = e.value >= 0 ? e.value : (volume + std::max(1, rows - from) * ticks - 1) / (std::max(1, rows - from) * ticks);
+          span(Fx::VolumeDown, within(std::max(step, 1), 1, 14, '>'));
+          break;
+        }
+        case '^':
+          needNote('^');
+          for (int r = 0; r < rows; ++r) set(r, Fx::Glide, within(e.value >= 0 ? e.value : 12, 1, 223, '^'));
+          break;
+        case '/': span(Fx::SlideUp, within(e.value >= 0 ? e.value : 4, 1, 223, '/')); break;
+        case '\\': span(Fx::SlideDown, within(e.value >= 0 ? e.value : 4, 1, 223, '\\')); break;
+        case '@':
+          needNote('@');
+          set(0, Fx::Delay, within(e.value >= 0 ? e.value : song_.speed / 2, 1, std::min(15, song_.speed - 1), '@'));
+          break;
+        case '\'':
+          set(rows - 1, Fx::Cut, within(e.value >= 0 ? e.value : std::max(1, song_.speed / 2), 1, std::min(15, song_.speed - 1), '\''));
+          break;
+        case '*':
+          for (int r = 0; r < rows; ++r) set(r, Fx::Retrigger, within(e.value >= 0 ? e.value : 3, 1, 15, '*'));
+          break;
+        case '+':
+          needNote('+');
+          set(0, Fx::Offset, within(e.value, 1, 255, '+'));
+          break;
+      }
     }
   }
 
@@ -520,6 +632,8 @@ class Parser {
       if (!c.written) {
         // A channel written in a section copied from another starts afresh.
         for (int r = 0; r < kRows; ++r) song_.sections.back().at(r, ch, channels) = Cell{};
+        auto& list = echoes_.back();
+        list.erase(std::remove_if(list.begin(), list.end(), [&](const Echo& x) { return x.channel == ch; }), list.end());
         c.written = true;
       }
     }
@@ -532,12 +646,13 @@ class Parser {
     else if (mode == "over") overLine(wr, head, tokens);
     else if (mode == "chord") chordLine(wr, head, tokens);
     else if (mode == "drums") drumsLine(wr, head, s);
+    else if (mode == "echo") echoLine(wr, head, tokens);
     else if (mode == "rest") {
       LineParams lp = lineParams(head, 2, kRows);
       // A rest silences the channel, or the last looped note of the phrase before rings on.
       for (size_t v = 0; v < wr.channels.size(); ++v) wr.cell(v)->note = kNoteOff;
       wr.row = lp.step;
-    } else fail("unknown mode \"" + mode + "\" (notes, over, chord, drums, rest)");
+    } else fail("unknown mode \"" + mode + "\" (notes, over, chord, drums, echo, rest)");
 
     if (wr.row == 0) fail("this line holds no steps");
     if (wr.start + wr.row > kRows) fail("this line runs past the 64 rows of a section");
@@ -549,9 +664,10 @@ class Parser {
   }
 
   // Writes one token's note (or hold, or note-off) and advances by its length.
-  void put(Writer& wr, int note, int instrument, int volume, int steps, int step) {
+  void put(Writer& wr, int note, int instrument, int volume, int steps, int step, const std::vector<NoteFx>& fx = {}) {
     if (note != kNoteOff) wr.ask(0, steps * step);
     if (note == kNoteOff) {
+      if (!fx.empty()) fail("a silence takes no effects");
       wr.cell(0)->note = kNoteOff;
     } else if (note != kNoNote) {
       if (note < 12 || note > 107) fail("note is out of the range C-1..B-8");
@@ -560,6 +676,8 @@ class Parser {
       c->instrument = instrument;
       c->volume = volume;
     }
+    if (!fx.empty()) applyEffects(wr, 0, steps * step, note == kNoNote ? lastVolume_ : volume, note != kNoNote, fx);
+    if (note >= 0) lastVolume_ = volume;
     wr.row += steps * step;
     if (wr.start + wr.row > kRows) fail("this line runs past the 64 rows of a section");
   }
@@ -577,13 +695,14 @@ class Parser {
       if (t == "|") { wr.bar(); continue; }
       char mark;
       int steps;
-      suffixes(t, mark, steps);
-      if (t == "." || t == "_") put(wr, kNoNote, 0, 0, steps, lp.step);
-      else if (t == "-") put(wr, kNoteOff, 0, 0, steps, lp.step);
+      std::vector<NoteFx> fx;
+      suffixes(t, mark, steps, &fx);
+      if (t == "." || t == "_") put(wr, kNoNote, 0, 0, steps, lp.step, fx);
+      else if (t == "-") put(wr, kNoteOff, 0, 0, steps, lp.step, fx);
       else {
         int n = parseNoteName(t);
         if (n < 0) fail("\"" + t + "\" is not a note");
-        put(wr, n + lp.transpose, ins, accented(lineVolume(lp, ins), mark), steps, lp.step);
+        put(wr, n + lp.transpose, ins, accented(lineVolume(lp, ins), mark), steps, lp.step, fx);
       }
     }
   }
@@ -602,10 +721,11 @@ class Parser {
       if (t == "|") { wr.bar(); continue; }
       char mark;
       int steps;
-      suffixes(t, mark, steps);
+      std::vector<NoteFx> fx;
+      suffixes(t, mark, steps, &fx);
       int vol = accented(lineVolume(lp, ins), mark);
-      if (t == "." || t == "_") { put(wr, kNoNote, 0, 0, steps, lp.step); continue; }
-      if (t == "-") { put(wr, kNoteOff, 0, 0, steps, lp.step); continue; }
+      if (t == "." || t == "_") { put(wr, kNoNote, 0, 0, steps, lp.step, fx); continue; }
+      if (t == "-") { put(wr, kNoteOff, 0, 0, steps, lp.step, fx); continue; }
       const Chord& c = chordAt(p, lp, wr.start + wr.row);
       int root = placeAbove(c.root, lp.floor);
       int note;
@@ -619,7 +739,7 @@ class Parser {
         note = parseNoteName(t);
         if (note < 0) fail("\"" + t + "\" is neither a degree nor a note");
       }
-      put(wr, note + lp.transpose, ins, vol, steps, lp.step);
+      put(wr, note + lp.transpose, ins, vol, steps, lp.step, fx);
     }
   }
 
@@ -671,14 +791,66 @@ class Parser {
       if (t == "|") { wr.bar(); continue; }
       char mark;
       int steps;
-      suffixes(t, mark, steps);
+      std::vector<NoteFx> fx;
+      suffixes(t, mark, steps, &fx);
       if (t == "x" || t == "." || t == "_")
         for (size_t v = 0; v < wr.channels.size(); ++v) wr.ask(v, steps * lp.step);
       if (t == "x") strike(wr, p, lp, ins, accented(vol, mark));
       else if (t == "-") for (size_t v = 0; v < wr.channels.size(); ++v) wr.cell(v)->note = kNoteOff;
       else if (t != "." && t != "_") fail("chord rhythms use x . - (not \"" + t + "\")");
+      if (!fx.empty()) {
+        if (t == "-") fail("a silence takes no effects");
+        for (size_t v = 0; v < wr.channels.size(); ++v)
+          applyEffects(wr, v, steps * lp.step, accented(vol, mark), t == "x", fx);
+      }
       wr.row += steps * lp.step;
       if (wr.start + wr.row > kRows) fail("this line runs past the 64 rows of a section");
+    }
+  }
+
+  // CHANNEL echo SOURCE [delay=ROWS] [vol=PERCENT] [transpose=T]: the source channel's part again,
+  // later and quieter, filled in once the section is complete.
+  void echoLine(Writer& wr, const std::vector<std::string>& head, const std::vector<std::string>& tokens) {
+    if (head.size() < 3) fail("write: CHANNEL echo SOURCE [delay=ROWS] [vol=PERCENT]");
+    if (wr.channels.size() != 1) fail("an echo goes to one channel");
+    if (!tokens.empty()) fail("an echo takes no notes of its own");
+    if (wr.start != 0) fail("an echo fills its channel for the whole section");
+    Echo e{wr.channels[0], channelIndex(head[2]), 3, 50, 0};
+    if (e.source < 0) fail("no channel called \"" + head[2] + "\"");
+    if (e.source == e.channel) fail("a channel cannot echo itself");
+    for (size_t i = 3; i < head.size(); ++i) {
+      auto [key, value] = keyValue(head[i]);
+      if (key == "delay") e.delay = number(value, 1, 32, "delay");
+      else if (key == "vol") e.percent = number(value, 1, 100, "vol");
+      else if (key == "transpose") e.transpose = number(value, -24, 24, "transpose");
+      else fail("unknown echo setting \"" + key + "\"");
+    }
+    auto& list = echoes_.back();
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const Echo& x) { return x.channel == e.channel; }), list.end());
+    list.push_back(e);
+    wr.row = kRows;
+  }
+
+  void applyEchoes() {
+    const int channels = int(song_.channels.size());
+    Pattern& p = song_.sections.back();
+    for (const Echo& e : echoes_.back()) {
+      for (int r = kRows - 1; r >= 0; --r) {
+        Cell& to = p.at(r, e.channel, channels);
+        if (r < e.delay) {
+          // The echo of the section before is still sounding here.
+          to = Cell{};
+          to.asked = true;
+          continue;
+        }
+        to = p.at(r - e.delay, e.source, channels);
+        if (to.note >= 0) {
+          int v = to.volume >= 0 ? to.volume : song_.instruments[size_t(to.instrument - 1)].volume;
+          to.volume = std::max(1, v * e.percent / 100);
+          to.note += e.transpose;
+          if (to.note < 12 || to.note > 107) throw SongError(line_, "an echoed note is out of the range C-1..B-8");
+        }
+      }
     }
   }
 
@@ -687,7 +859,9 @@ class Parser {
     LineParams lp = lineParams(head, 2, 1);
     size_t colon = s.find(':');
     if (colon == std::string::npos) fail("drums need a ':' and a drum string");
-    for (char ch : s.substr(colon + 1)) {
+    const std::string text = s.substr(colon + 1);
+    for (size_t i = 0; i < text.size(); ++i) {
+      const char ch = text[i];
       if (std::isspace(static_cast<unsigned char>(ch))) continue;
       if (ch == '|') { wr.bar(); continue; }
       if (ch == '.') { wr.row += lp.step; continue; }
@@ -695,9 +869,17 @@ class Parser {
       auto k = kit_.find(char(std::tolower(static_cast<unsigned char>(ch))));
       if (k == kit_.end()) fail(std::string("no drum for '") + ch + "' in the drum kit");
       int vol = lineVolume(lp, k->second);
-      put(wr, kMiddleC, k->second, std::isupper(static_cast<unsigned char>(ch)) ? accented(vol, '!') : vol, 1, lp.step);
+      // A digit after a drum letter strikes it again every that many ticks: a roll.
+      std::vector<NoteFx> fx;
+      if (i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1]))) fx.push_back({'*', text[++i] - '0'});
+      if (!fx.empty() && fx[0].value == 0) fail("a drum roll needs 1..9 ticks");
+      put(wr, kMiddleC, k->second, std::isupper(static_cast<unsigned char>(ch)) ? accented(vol, '!') : vol, 1, lp.step, fx);
     }
   }
+
+  struct Echo {
+    int channel, source, delay, percent, transpose;
+  };
 
   struct SectionLine {
     int line;
@@ -707,6 +889,8 @@ class Parser {
 
   Song song_;
   int line_ = 0;
+  int lastVolume_ = 48;
+  std::vector<std::vector<Echo>> echoes_;  // per section  // of the last note written, for effects on its holds
   bool replaying_ = false;
   std::vector<SectionLine> sectionLines_;
   int bar_ = 16;
