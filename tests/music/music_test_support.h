@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "layer/backends/backends.h"
 #include "layer/sound_kit.h"
 #include "tools/music/module_writers.h"
 #include "tools/music/song_parser.h"
@@ -100,6 +101,7 @@ inline std::vector<float> playInGame(const std::vector<uint8_t>& bytes, const st
   writeBytes(stem + ".cfg", cfg);
   writeBytes(stem + extension, bytes);
   soundClose();
+  soundUseModules(&OpenmptModules);
   soundSetDefaults();
   soundLoadConfig((stem + ".cfg").c_str());
   soundInit();
