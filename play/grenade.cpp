@@ -100,8 +100,9 @@ int enemyHit(const PlayerState& g) {
     return -1;
 }
 
-// One grenade step; returns false when the flight has ended.
-bool grenadeStep(int p) {
+}  // namespace
+
+bool stepGrenade(int p) {
     PlayerState& g = players[p];
     if (solidAt(g.grenadeX, g.grenadeY + 1) && g.grenadeBounces < MaxBounces) {
         g.grenadeVelocityY = BounceSpeeds.floor[g.grenadeBounces];
@@ -159,8 +160,6 @@ bool grenadeStep(int p) {
     return true;
 }
 
-}  // namespace
-
 void updateGrenade(int p) {
     PlayerState& g = players[p];
     if (g.grenadeY <= 0) {
@@ -173,6 +172,6 @@ void updateGrenade(int p) {
     putPixel(g.grenadeX, g.grenadeY, mapPixelAt(g.grenadeX, g.grenadeY));
     // Both steps run unless the first ends the flight; a grenade the two steps leave on row 0 is simply gone.
     for (int step = 0; step < 2; ++step)
-        if (!grenadeStep(p)) break;
+        if (!stepGrenade(p)) break;
     if (g.grenadeY > 0) putPixel(g.grenadeX, g.grenadeY, GrenadeColour);
 }

@@ -15,5 +15,7 @@ extern const uint8_t ExplosionSprite[20][20];
 void throwGrenade(int player);
 // Runs the flight of the player's grenade for one frame (nothing but clearing when none flies).
 void updateGrenade(int player);
+// One of the flight's two steps a frame; false when the step ended the flight (an explosion or a hit).
+bool stepGrenade(int player);
 // Draws the explosion straight onto the screen around (cx, cy), never on rows 0..9.
 void drawExplosion(int cx, int cy);

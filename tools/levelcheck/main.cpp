@@ -3,6 +3,9 @@
 // pickup in reach, the room's own mechanics needed, every special colour needed or used on the way.
 //   levelcheck LEVEL.pcx [--strict] [--needs MECHANIC]... [--inputs] [--limit N] [--reached F.ppm]
 //              [--keys FILE --first-frame MS [--frame-ms N] [--seed N (--draws K | --calibrate TRACE)]]
+//   levelcheck --arena S-NAME.pcx [--strict] [--limit N]
+// proves a Battle arena instead: a 320x200 picture with its palette, every start able to get to the
+// others, no resting place safe from every opponent's grenade, each start about equally exposed.
 // Exit status 0 when the room holds, 1 when it does not (or the picture is unusable), 2 on bad usage.
 // With --seed, the key script is first played here with the enemies and the game's random numbers
 // (K draws after the seed, or as many as a traced run shows), and waits are put in where an enemy
@@ -15,6 +18,7 @@
 #include "layer/palette.h"
 #include "layer/video.h"
 #include "play/game_state.h"
+#include "tools/levelcheck/arena_check.h"
 #include "tools/levelcheck/enemy_run.h"
 #include "tools/levelcheck/keyscript.h"
 #include "tools/levelcheck/room_report.h"
@@ -42,7 +46,8 @@ bool writeReachedPicture(const char* fileName, const RoomReport& r) {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: levelcheck LEVEL.pcx [--strict] [--needs MECHANIC]... [--keys FILE --first-frame MS "
+                 "usage: levelcheck --arena S-NAME.pcx [--strict] [--limit STATES]\n"
+                 "       levelcheck LEVEL.pcx [--strict] [--needs MECHANIC]... [--keys FILE --first-frame MS "
                  "[--frame-ms N]] [--inputs] [--limit STATES] [--reached FILE.ppm] "
                  "[--seed N (--draws K | --calibrate TRACE)]\n"
                  "  MECHANIC: springs climbing conveyors deadly nogravity water slide everything\n");
@@ -88,13 +93,40 @@ void printReport(const std::string& name, const RoomReport& r) {
                     describeAreas(r.traps, "resting places").c_str());
     for (const std::string& f : r.faults) std::printf("%s: FAULT: %s\n", name.c_str(), f.c_str());
 }
+
+int checkArenaFile(const char* picture, long limit, bool strict) {
+    const std::string name = shownName(picture);
+    std::vector<std::string> faults;
+    if (std::string shape = pictureShapeProblem(picture); !shape.empty()) faults.push_back(shape);
+    if (std::string problem = prepareLevelFile(picture, true); !problem.empty()) {
+        std::fprintf(stderr, "levelcheck: %s: %s\n", picture, problem.c_str());
+        return 1;
+    }
+    const ArenaReport r = checkArena(limit);
+    faults.insert(faults.end(), r.faults.begin(), r.faults.end());
+    auto shown = [](long frames) {
+        char text[32] = "never";
+        if (frames >= 0) std::snprintf(text, sizeof text, "%.1f s", secondsOf(frames));
+        return std::string(text);
+    };
+    std::printf("%s: exposure at the starts, three players: %s, %s, %s; two players: %s, %s; %ld states\n",
+                name.c_str(), shown(r.exposure[0]).c_str(), shown(r.exposure[1]).c_str(), shown(r.exposure[2]).c_str(),
+                shown(r.duelExposure[0]).c_str(), shown(r.duelExposure[1]).c_str(), r.states);
+    std::printf("%s: resting places: %ld, %ld, %ld\n", name.c_str(), r.restingPlaces[0], r.restingPlaces[1],
+                r.restingPlaces[2]);
+    for (const std::string& f : faults) std::printf("%s: FAULT: %s\n", name.c_str(), f.c_str());
+    if (faults.empty()) return 0;
+    std::printf("%s: %zu fault%s%s\n", name.c_str(), faults.size(), faults.size() == 1 ? "" : "s",
+                strict ? "" : " (reported only: the arena is not checked strictly)");
+    return strict ? 1 : 0;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     const char* picture = nullptr;
     const char* keysFile = nullptr;
     long firstFrame = -1, frameMs = 14, limit = 6000000;
-    bool printInputs = false, strict = false;
+    bool printInputs = false, strict = false, arena = false;
     const char* reachedFile = nullptr;
     const char* calibrationTrace = nullptr;
     long seed = -1, draws = -1;
@@ -111,6 +143,7 @@ int main(int argc, char** argv) {
             if (!parseNumber(argv[++i], limit) || limit < 1) return usage();
         } else if (a == "--inputs") printInputs = true;
         else if (a == "--strict") strict = true;
+        else if (a == "--arena") arena = true;
         else if (a == "--needs" && hasValue) {
             const std::string name = argv[++i];
             Mechanic m;
@@ -129,6 +162,10 @@ int main(int argc, char** argv) {
         else return usage();
     }
     if (!picture || (keysFile && firstFrame < 0)) return usage();
+    if (arena) {
+        if (keysFile || seed >= 0 || printInputs || reachedFile || !options.own.empty()) return usage();
+        return checkArenaFile(picture, limit, strict);
+    }
     if ((seed >= 0) != (draws >= 0 || calibrationTrace != nullptr)) return usage();
 
     std::string problem = prepareLevelFile(picture);

@@ -27,8 +27,9 @@ bool lifts(Mechanic m) {
     return m == Mechanic::Springs || m == Mechanic::Climbing || m == Mechanic::NoGravity || m == Mechanic::Water;
 }
 
-// 8-connected groups of the marked positions, largest first.
-std::vector<Area> areasOf(const std::vector<long>& marks) {
+}  // namespace
+
+std::vector<Area> areasOfMarks(const std::vector<long>& marks) {
     std::vector<Area> areas;
     std::vector<uint8_t> seen(ScreenBytes, 0);
     std::vector<int> stack;
@@ -59,6 +60,8 @@ std::vector<Area> areasOf(const std::vector<long>& marks) {
     std::stable_sort(areas.begin(), areas.end(), [](const Area& a, const Area& b) { return a.count > b.count; });
     return areas;
 }
+
+namespace {
 
 bool exitReachableWithout(const MechanicInfo& info, long limit) {
     ExploreOptions options;
@@ -152,8 +155,8 @@ RoomReport checkRoom(const RoomCheckOptions& options) {
         if (trap[i]) report.picture[i] = 3;
         if (deadEnd[i]) report.picture[i] = 2;
     }
-    report.deadEnds = areasOf(deadEnd);
-    report.traps = areasOf(trap);
+    report.deadEnds = areasOfMarks(deadEnd);
+    report.traps = areasOfMarks(trap);
     if (!report.deadEnds.empty())
         report.faults.push_back("dead ends, where only Esc gets out: " + describeAreas(report.deadEnds, "states"));
 
@@ -164,7 +167,7 @@ RoomReport checkRoom(const RoomCheckOptions& options) {
         ++report.pickupPixels;
         if (!g.collected[i]) missed[i] = 1, report.picture[i] = 4;
     }
-    report.unreachablePickups = areasOf(missed);
+    report.unreachablePickups = areasOfMarks(missed);
     if (!report.unreachablePickups.empty()) {
         long count = 0;
         for (const Area& a : report.unreachablePickups) count += a.count;

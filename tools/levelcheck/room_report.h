@@ -23,6 +23,8 @@ struct Area {
     int x0, y0, x1, y1;
     long count;
 };
+// 8-connected groups of the marked positions (320x200, a count each), largest first.
+std::vector<Area> areasOfMarks(const std::vector<long>& marks);
 std::string describeAreas(const std::vector<Area>& areas, const char* unit);
 
 struct MechanicUse {

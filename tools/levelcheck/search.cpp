@@ -72,7 +72,9 @@ bool fileExists(const char* name) {
     return stat(name, &s) == 0 && S_ISREG(s.st_mode);
 }
 
-std::string checkMarkersAndSetUp() {
+// A story level needs commando 1's start and the exit; an arena all three starts and no exit (its
+// colour is an ordinary one in a Battle).
+std::string checkMarkersAndSetUp(bool arena) {
     bool exit = false;
     startMarkers[0] = startMarkers[1] = startMarkers[2] = false;
     for (int i = 9 * 320; i < ScreenBytes; ++i) {
@@ -80,10 +82,13 @@ std::string checkMarkersAndSetUp() {
             if (LevelMap[i] == StartMarkers[slot]) startMarkers[slot] = true;
         if (LevelMap[i] == ExitColour) exit = true;
     }
-    const bool start = startMarkers[0];
-    if (!start) return "no start marker of commando 1 (colour 251) below row 8";
-    if (!exit) return "no level exit (colour 252) below row 8";
+    for (int slot = 0; slot < (arena ? 3 : 1); ++slot)
+        if (!startMarkers[slot])
+            return "no start marker of commando " + std::to_string(slot + 1) + " (colour " +
+                   std::to_string(StartMarkers[slot]) + ") below row 8";
+    if (!exit && !arena) return "no level exit (colour 252) below row 8";
     setUpSearchLevel();
+    if (arena) gameSettings.gameMode = Battle;
     templateState = players[0];
     std::memcpy(savedMap, LevelMap, ScreenBytes);
     return "";
@@ -91,14 +96,14 @@ std::string checkMarkersAndSetUp() {
 
 }  // namespace
 
-std::string prepareLevelFile(const char* fileName) {
+std::string prepareLevelFile(const char* fileName, bool arena) {
     if (!fileExists(fileName)) return std::string("cannot open ") + fileName;
     if (!LevelMap && !allocateBuffers()) return "no memory for the picture buffers";
     loadPcx(fileName);
-    return checkMarkersAndSetUp();
+    return checkMarkersAndSetUp(arena);
 }
 
-std::string prepareLevelMap() { return checkMarkersAndSetUp(); }
+std::string prepareLevelMap(bool arena) { return checkMarkersAndSetUp(arena); }
 
 void restoreLevelMap() { std::memcpy(LevelMap, savedMap, ScreenBytes); }
 

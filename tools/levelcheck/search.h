@@ -18,9 +18,10 @@ struct SearchResult {
 
 // Loads a level picture into LevelMap and sets commando 1 up as a one-player Team level would.
 // Returns an empty string, or what is wrong (missing file, no start marker, no exit colour).
-std::string prepareLevelFile(const char* fileName);
+// With `arena`, as a Battle arena instead: all three start markers needed, the exit colour not.
+std::string prepareLevelFile(const char* fileName, bool arena = false);
 // The same for a picture already drawn into LevelMap (markers still in it).
-std::string prepareLevelMap();
+std::string prepareLevelMap(bool arena = false);
 
 // The prepared picture (markers removed) back into LevelMap, after a caller changed colours in it.
 void restoreLevelMap();

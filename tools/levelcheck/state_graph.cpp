@@ -167,6 +167,24 @@ std::vector<int32_t> framesToEnds(const StateGraph& g, const std::vector<int32_t
     return frames;
 }
 
+std::vector<int32_t> framesFrom(const StateGraph& g, int32_t from, int32_t first) {
+    std::vector<int32_t> frames(g.states.size(), -1);
+    if (from < 0) return frames;
+    std::vector<int32_t> queue{from};
+    frames[from] = first;
+    for (size_t q = 0; q < queue.size(); ++q) {
+        const int32_t s = queue[q];
+        for (uint32_t e = g.edgeBegin[s]; e < g.edgeBegin[s + 1]; ++e) {
+            const int32_t to = g.edgeTo[e];
+            if (to >= 0 && frames[to] < 0) {
+                frames[to] = frames[s] + 1;
+                queue.push_back(to);
+            }
+        }
+    }
+    return frames;
+}
+
 Way shortestWay(const StateGraph& g, int32_t from, const std::vector<int32_t>& ends) {
     Way way;
     if (from < 0) return way;

@@ -45,6 +45,10 @@ StateGraph exploreStates(const ExploreOptions& options, const std::vector<int>& 
 // -1 where none can be reached.
 std::vector<int32_t> framesToEnds(const StateGraph& g, const std::vector<int32_t>& ends);
 
+// Frames from `from` to every state (breadth-first over the graph); `from` itself counts `first`, -1 where
+// it cannot get.
+std::vector<int32_t> framesFrom(const StateGraph& g, int32_t from, int32_t first = 0);
+
 // The shortest way from `from` to one of the ends: the states on it (from first) and the keys of each frame
 // after the first; the way ends with a frame into the end. Empty when there is none.
 struct Way {
