@@ -228,4 +228,16 @@ TEST(SongSource, EffectsFillTheRowsOfTheirNote) {
   EXPECT_EQ(fx(0, 1).first, Fx::None);
 }
 
+// A section copied into another key moves its pitched notes and leaves the drums; a '?' after a
+// drum letter is a ghost note.
+TEST(SongSource, TransposedCopiesAndGhostNotes) {
+  auto song = music::parseSong(kHead + "section s\n  a notes t step=16 : c4 e4 g4 c5\n  b drums : k.s?.\n"
+                                       "section u from s transpose=2\norder s u\n");
+  EXPECT_EQ(song.sections[1].at(0, 0, 4).note, 50);
+  EXPECT_EQ(song.sections[1].at(48, 0, 4).note, 62);
+  EXPECT_EQ(song.sections[1].at(0, 1, 4).note, 48);  // the kick stays a kick
+  EXPECT_EQ(song.sections[0].at(2, 1, 4).volume, (50 * 3 + 2) / 5);  // the snare, softly
+  EXPECT_EQ(song.sections[0].at(0, 1, 4).volume, 60);
+}
+
 }  // namespace

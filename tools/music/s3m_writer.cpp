@@ -1,3 +1,4 @@
+#include <cmath>
 #include <stdexcept>
 
 #include "tools/music/arrange.h"
@@ -98,7 +99,11 @@ std::vector<uint8_t> writeS3m(const Song& song) {
   for (size_t i = 0; i < insNum; ++i) {
     const Instrument& ins = song.instruments[i];
     shift.push_back(fitTranspose(song, arr, int(i) + 1, 0, 9 * 12 + 11));
-    samples.push_back(synthesize(ins, kS3mRate, kMiddleC + shift.back(), false));
+    // Cymbals, hats and snares are heard up to the top: they are made at 22 kHz, as is any
+    // instrument that asks for its own rate.
+    const bool bright = ins.wave == Wave::Hat || ins.wave == Wave::Crash || ins.wave == Wave::Snare;
+    const double rate = ins.rate > 0 ? double(ins.rate) : bright ? 22050.0 : kS3mRate;
+    samples.push_back(synthesize(ins, rate, kMiddleC + shift.back(), false));
     if (samples.back().data.size() > 64000) throw std::runtime_error("instrument \"" + ins.name + "\" is too long");
     headerAt.push_back(out.size());
     out.putU16le(insPointers + 2 * i, unsigned(out.size() / 16));
@@ -114,7 +119,7 @@ std::vector<uint8_t> writeS3m(const Song& song) {
     out.u8(0);
     out.u8(0);
     out.u8(s.loop ? 1 : 0);
-    out.u32le(uint32_t(kS3mRate));
+    out.u32le(uint32_t(std::lround(rate)));
     out.text("", 12);
     out.text(ins.name.substr(0, 27), 28);
     out.text("SCRS", 4);

@@ -37,6 +37,14 @@ struct Instrument {
   double ratio = 3.5;         // bell: modulator to carrier frequency
   double index = 2.5;         // bell: modulation depth
   double pitch = 0.0;         // drums: tuning in Hz (0 = the drum's own)
+  // Timbre that moves, baked into the loop with a whole number of cycles so it joins cleanly.
+  double pwm = 0.0;           // pulse: how far the width swings either side of `duty`
+  double pwmRate = 0.8;       // Hz
+  double brightEnd = 0.0;     // the brightness the tone settles to over attack and decay (0 = stays)
+  double sweep = 0.0;         // filter sweep in the loop: brightness swings by this fraction
+  double sweepRate = 0.5;     // Hz
+  double click = 0.0;         // drums: the attack transient, 0..1
+  int rate = 0;               // samples a second where the format lets the sample choose (S3M); 0 = its own
   unsigned seed = 1;          // noise generator start, fixed so every build is the same
 };
 

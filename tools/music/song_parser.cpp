@@ -257,12 +257,20 @@ class Parser {
         {"pulse", Wave::Pulse}, {"square", Wave::Pulse}, {"saw", Wave::Saw},   {"triangle", Wave::Triangle},
         {"sine", Wave::Sine},   {"noise", Wave::Noise},  {"pluck", Wave::Pluck}, {"bell", Wave::Bell},
         {"kick", Wave::Kick},   {"snare", Wave::Snare},  {"hat", Wave::Hat},   {"crash", Wave::Crash},
-        {"tom", Wave::Tom}};
+        {"tom", Wave::Tom},     {"strings", Wave::Saw}, {"openhat", Wave::Hat}};
     auto wave = waves.find(w[2]);
     if (wave == waves.end()) fail("unknown wave \"" + w[2] + "\"");
     for (auto& i : song_.instruments)
       if (i.name == w[1]) fail("instrument \"" + w[1] + "\" is declared twice");
     Instrument ins = presetFor(wave->second);
+    if (w[2] == "strings") {
+      // A string section: five bowed saws, slow in and out of the bow, a slow sweep of brightness.
+      ins.voices = 5; ins.detune = 10; ins.attack = 0.35; ins.decay = 0.3; ins.sustain = 0.8; ins.bright = 10;
+      ins.vibratoDepth = 0.08; ins.vibratoRate = 5; ins.vibratoDelay = 0.3; ins.sweep = 0.3; ins.sweepRate = 0.5;
+      ins.volume = 30;
+    } else if (w[2] == "openhat") {
+      ins.decay = 0.16; ins.length = 0.45; ins.volume = 30;
+    }
     ins.name = w[1];
     for (size_t i = 3; i < w.size(); ++i) {
       auto [key, v] = keyValue(w[i]);
@@ -284,6 +292,13 @@ class Parser {
       else if (key == "index") ins.index = real(v, 0, 20, "index");
       else if (key == "pitch") ins.pitch = real(v, 20, 2000, "pitch");
       else if (key == "seed") ins.seed = unsigned(number(v, 1, 1 << 30, "seed"));
+      else if (key == "pwm") ins.pwm = real(v, 0, 0.45, "pwm");
+      else if (key == "pwmrate") ins.pwmRate = real(v, 0.25, 20, "pwmrate");
+      else if (key == "brightend") ins.brightEnd = real(v, 0.5, 200, "brightend");
+      else if (key == "sweep") ins.sweep = real(v, 0, 0.9, "sweep");
+      else if (key == "sweeprate") ins.sweepRate = real(v, 0.25, 20, "sweeprate");
+      else if (key == "click") ins.click = real(v, 0, 1, "click");
+      else if (key == "rate") ins.rate = number(v, 8000, 22050, "rate");
       else fail("unknown instrument setting \"" + key + "\"");
     }
     if (song_.instruments.size() >= 31) fail("at most 31 instruments");
@@ -338,21 +353,38 @@ class Parser {
   void sectionLine(const std::vector<std::string>& w) {
     finishSection();
     if (song_.channels.empty()) fail("declare the channels before the first section");
-    if (w.size() != 2 && !(w.size() == 4 && w[2] == "from")) fail("write \"section NAME\" or \"section NAME from OTHER\"");
+    int transpose = 0;
+    if (w.size() == 5) {
+      auto [key, value] = keyValue(w[4]);
+      if (key != "transpose" || w[2] != "from") fail("write \"section NAME from OTHER transpose=T\"");
+      transpose = number(value, -12, 12, "transpose");
+    }
+    if (w.size() != 2 && !((w.size() == 4 || w.size() == 5) && w[2] == "from"))
+      fail("write \"section NAME\" or \"section NAME from OTHER [transpose=T]\"");
     if (sectionIndex(w[1]) >= 0) fail("section \"" + w[1] + "\" is declared twice");
     Pattern p;
     p.cells.resize(size_t(kRows) * song_.channels.size());
-    if (w.size() == 4) {
+    if (w.size() >= 4) {
       int base = sectionIndex(w[3]);
       if (base < 0) fail("no section called \"" + w[3] + "\"");
       p = song_.sections[size_t(base)];
+      // A copy in another key: every pitched note moves, the drums stay as they are.
+      for (Cell& c : p.cells) {
+        if (c.note < 0 || transpose == 0 || isDrum(song_.instruments[size_t(c.instrument - 1)].wave)) continue;
+        c.note += transpose;
+        if (c.note < 12 || c.note > 107) fail("a transposed note is out of the range C-1..B-8");
+      }
     }
-    echoes_.push_back(w.size() == 4 ? echoes_[size_t(sectionIndex(w[3]))] : std::vector<Echo>{});
+    echoes_.push_back(w.size() >= 4 ? echoes_[size_t(sectionIndex(w[3]))] : std::vector<Echo>{});
     song_.sectionNames.push_back(w[1]);
     song_.sections.push_back(p);
     cursors_.assign(song_.channels.size(), ChannelCursor{});
     inSection_ = true;
     sectionLines_.clear();
+  }
+
+  static bool isDrum(Wave w) {
+    return w == Wave::Kick || w == Wave::Snare || w == Wave::Hat || w == Wave::Crash || w == Wave::Tom || w == Wave::Noise;
   }
 
   int sectionIndex(const std::string& name) const {
@@ -873,7 +905,13 @@ class Parser {
       std::vector<NoteFx> fx;
       if (i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1]))) fx.push_back({'*', text[++i] - '0'});
       if (!fx.empty() && fx[0].value == 0) fail("a drum roll needs 1..9 ticks");
-      put(wr, kMiddleC, k->second, std::isupper(static_cast<unsigned char>(ch)) ? accented(vol, '!') : vol, 1, lp.step, fx);
+      // A '?' after a drum letter makes it a ghost note, played softly.
+      char mark = std::isupper(static_cast<unsigned char>(ch)) ? '!' : 0;
+      if (i + 1 < text.size() && text[i + 1] == '?') {
+        mark = '?';
+        ++i;
+      }
+      put(wr, kMiddleC, k->second, accented(vol, mark), 1, lp.step, fx);
     }
   }
 

@@ -67,6 +67,11 @@ Sample periodicTone(const Instrument& ins, double rate, double f0, bool evenLoop
   bool vibrato = ins.vibratoDepth > 0.0;
   double target = vibrato ? 1.0 / std::max(ins.vibratoRate, 0.5) : (ins.voices > 1 ? 0.5 : 0.1);
   if (vibrato && ins.voices > 1) target = std::max(target, 0.5);
+  // A moving timbre needs a loop long enough for a whole cycle of its slowest movement.
+  const bool pwm = ins.wave == Wave::Pulse && ins.pwm > 0.0;
+  const bool sweep = ins.sweep > 0.0;
+  if (pwm) target = std::max(target, std::min(2.0, 1.0 / ins.pwmRate));
+  if (sweep) target = std::max(target, std::min(2.0, 1.0 / ins.sweepRate));
   long k0 = std::max(1L, std::lround(f0 * target));
   long bestK = k0;
   size_t bestL = 0;
@@ -100,6 +105,10 @@ Sample periodicTone(const Instrument& ins, double rate, double f0, bool evenLoop
   }
   const double fEff = double(bestK) * rate / double(loopLen);
   const long vibCycles = std::max(1L, std::lround(ins.vibratoRate * double(loopLen) / rate));
+  const long pwmCycles = std::max(1L, std::lround(ins.pwmRate * double(loopLen) / rate));
+  const long sweepCycles = std::max(1L, std::lround(ins.sweepRate * double(loopLen) / rate));
+  const bool settles = ins.brightEnd > 0.0;
+  const bool moving = pwm || sweep || settles;
   const int hmax = std::max(1, int(0.45 * rate / (fEff * (1.0 + vibRatio) * std::pow(2.0, ins.detune * voices / 2400.0))));
 
   std::vector<double> amp(size_t(hmax) + 1), ph(size_t(hmax) + 1);
@@ -120,6 +129,22 @@ Sample periodicTone(const Instrument& ins, double rate, double f0, bool evenLoop
       else env = ins.sustain + (1.0 - ins.sustain) * std::exp(-5.0 * (t - att) / dec);
     } else {
       env = (t < att ? t / att : 1.0) * std::exp(-std::max(0.0, t - att) / dec);
+    }
+    if (moving) {
+      // The width and the brightness of this very sample; their movements repeat a whole number
+      // of times in the loop, and the settling is over (to a part in 150) where the loop starts.
+      double duty = ins.duty;
+      if (pwm) duty = std::clamp(ins.duty + ins.pwm * std::sin(kTwoPi * double(pwmCycles) * t / double(loopLen)), 0.03, 0.97);
+      double bright = ins.bright;
+      if (settles) {
+        double k = n >= loopStart ? 0.0 : std::exp(-5.0 * std::max(0.0, t - att) / dec);
+        bright = ins.brightEnd + (ins.bright - ins.brightEnd) * k;
+      }
+      if (sweep) bright *= 1.0 + ins.sweep * std::sin(kTwoPi * double(sweepCycles) * t / double(loopLen));
+      for (int h = 1; h <= hmax; ++h) {
+        amp[size_t(h)] = harmonicAmplitude(ins.wave, h, duty) * rollOff(h, bright);
+        ph[size_t(h)] = harmonicPhase(ins.wave, h, duty);
+      }
     }
     double s = 0.0;
     for (int v = 0; v < voices; ++v) {
@@ -227,20 +252,32 @@ std::vector<double> drum(const Instrument& ins, double rate) {
       case Wave::Kick:
       case Wave::Tom: {
         double low = ins.pitch > 0 ? ins.pitch : (ins.wave == Wave::Kick ? 48.0 : 110.0);
-        double high = ins.wave == Wave::Kick ? 170.0 : low * 2.0;
-        double f = low + (high - low) * std::exp(-t / 0.03);
+        // The beater: the pitch starts high and drops fast, and a click of bright noise on top.
+        double high = (ins.wave == Wave::Kick ? 170.0 : low * 2.0) * (1.0 + 1.5 * ins.click);
+        double f = low + (high - low) * std::exp(-t / (0.03 - 0.015 * ins.click));
         phase += kTwoPi * f / rate;
         s = std::tanh(1.6 * std::sin(phase)) * std::exp(-t / ins.decay);
         if (t < 0.003) s += 0.35 * noise.next() * (1.0 - t / 0.003);
+        s += ins.click * 1.5 * hp2.high(noise.next()) * std::exp(-t / 0.0015);
         break;
       }
       case Wave::Snare: {
         double f = (ins.pitch > 0 ? ins.pitch : 185.0) * (1.0 + 0.3 * std::exp(-t / 0.01));
         phase += kTwoPi * f / rate;
         s = 0.5 * std::sin(phase) * std::exp(-t / 0.045) + 0.85 * hp1.high(noise.next()) * std::exp(-t / ins.decay);
+        // The stick's crack: a short loud burst before the rattle settles.
+        s += ins.click * 2.0 * hp2.high(noise.next()) * std::exp(-t / 0.003);
         break;
       }
-      case Wave::Hat: s = hp2.high(hp1.high(noise.next())) * std::exp(-t / ins.decay); break;
+      case Wave::Hat: {
+        // Six detuned square oscillators (a metal plate's clang) under the hiss.
+        static constexpr double kMetal[6] = {205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
+        double metal = 0.0;
+        for (double m : kMetal) metal += std::sin(kTwoPi * m * 2.2 * t) > 0 ? 1.0 : -1.0;
+        s = hp2.high(hp1.high(0.7 * noise.next() + 0.12 * metal)) * std::exp(-t / ins.decay);
+        if (t < 0.001) s *= 1.0 + ins.click;
+        break;
+      }
       case Wave::Crash: s = hp1.high(noise.next()) * std::exp(-t / ins.decay); break;
       case Wave::Noise: s = lp.low(noise.next()) * std::exp(-t / ins.decay); break;
       default: break;
@@ -264,13 +301,15 @@ Instrument presetFor(Wave wave) {
     case Wave::Noise: i.loop = false; i.decay = 0.3; i.length = 0.6; i.bright = 40; break;
     case Wave::Pluck: i.loop = false; i.decay = 0.5; i.length = 0.8; i.bright = 30; i.volume = 56; break;
     case Wave::Bell: i.loop = false; i.attack = 0.002; i.decay = 0.6; i.length = 1.4; break;
-    case Wave::Kick: i.loop = false; i.decay = 0.16; i.length = 0.32; i.volume = 60; break;
-    case Wave::Snare: i.loop = false; i.decay = 0.09; i.length = 0.28; i.volume = 50; break;
+    case Wave::Kick: i.loop = false; i.decay = 0.16; i.length = 0.32; i.volume = 60; i.click = 0.5; break;
+    case Wave::Snare: i.loop = false; i.decay = 0.09; i.length = 0.28; i.volume = 50; i.click = 0.5; break;
     case Wave::Hat: i.loop = false; i.decay = 0.025; i.length = 0.09; i.volume = 36; break;
     case Wave::Crash: i.loop = false; i.decay = 0.45; i.length = 1.3; i.volume = 40; break;
     case Wave::Tom: i.loop = false; i.decay = 0.2; i.length = 0.4; i.volume = 52; break;
   }
   if (!i.loop) i.attack = std::min(i.attack, 0.002);
+  // A drum's transient is its first milliseconds: a ramp of a few samples only keeps the start clean.
+  if (wave == Wave::Kick || wave == Wave::Snare || wave == Wave::Tom) i.attack = 0.0003;
   return i;
 }
 
