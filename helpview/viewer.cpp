@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "helpview/ansi_render.h"
+#include "helpview/help_file_place.h"
 #include "helpview/loader.h"
 #include "helpview/palette.h"
 #include "helpview/state.h"
@@ -32,7 +33,7 @@ void fadeStep(int step) {
 }
 
 int runViewer() {
-  if (lataatiedosto() == -1) {
+  if (lataatiedosto(helpFilePath(programFolder()).c_str()) == -1) {
     std::fputs("Hommaa itsellesi DORVANTO.HLP", stdout);
     std::fflush(stdout);
     return kStatusNoHelpFile;

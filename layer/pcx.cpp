@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "layer/file_places.h"
 #include "layer/palette.h"
 #include "layer/platform.h"
 #include "layer/video.h"
@@ -27,7 +28,7 @@ int readWord(FILE* file) {
 // - a header with xMax < xMin or yMax < yMin gives an empty picture;
 // - a file too short to hold the header and a 768-byte palette leaves StoredPalette as it was.
 void loadPcx(const char* fileName) {
-    FILE* file = fopen(fileName, "rb");
+    FILE* file = fopen(gameFilePath(fileName).c_str(), "rb");
     if (!file) platformExit(1);
 
     uint8_t leading[4];

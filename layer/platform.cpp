@@ -220,6 +220,8 @@ bool platformHeadless() { return backend == &HeadlessBackend; }
 
 FILE* platformTraceStream() { return traceFile; }
 
+const char* platformDataOption() { return options.dataFolder.empty() ? nullptr : options.dataFolder.c_str(); }
+
 const char* platformAudioOutPath() { return options.audioOutFile.empty() ? nullptr : options.audioOutFile.c_str(); }
 
 void platformAtExit(void (*hook)()) {

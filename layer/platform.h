@@ -35,6 +35,8 @@ bool platformHeadless();
 
 // [game code] The --trace stream, or nullptr when tracing is off.
 FILE* platformTraceStream();
+// The --data folder, or nullptr when not given (the start-up looks for the data itself).
+const char* platformDataOption();
 // The --audio-out file (headless: the mixer's output goes there as WAV), or nullptr.
 const char* platformAudioOutPath();
 

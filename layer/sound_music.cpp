@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "layer/fatal.h"
+#include "layer/file_places.h"
 #include "layer/sound_kit.h"
 
 // The handle stopMusic stopped and freed last. Stopping it again is harmless: the music is already
@@ -13,7 +14,7 @@ constexpr int MaxModuleChannels = 10;
 
 ModuleHandle startMusic(const char* fileName) {
     uint8_t header[ModuleHeaderBytes];
-    FILE* file = fopen(fileName, "rb");
+    FILE* file = fopen(gameFilePath(fileName).c_str(), "rb");
     if (!file) soundError(soundFail(soundErrFileOpen, "Unable to open file %s", fileName));
     size_t length = fread(header, 1, sizeof header, file);
     bool readError = ferror(file) != 0;

@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, configures and builds everything (programs and the data folder).
+# Installs what is missing, configures and builds (programs and the data folder).
+#   bash scripts/build.sh [--tests]   without --tests: only the game, no tests and no benchmarks
 # BUILD_DIR picks the build folder (default: build); SANITIZE=1 builds with ASan and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+tests=OFF
+for arg in "$@"; do
+  case $arg in
+    --tests) tests=ON ;;
+    *) echo "usage: build.sh [--tests]" >&2; exit 2 ;;
+  esac
+done
+if [ $tests = ON ]; then bash scripts/install-deps.sh --tests; else bash scripts/install-deps.sh; fi
 build_dir=${BUILD_DIR:-build}
 sanitize=OFF
 if [ "${SANITIZE:-0}" = 1 ]; then sanitize=ON; fi
-cmake -S . -B "$build_dir" -DDORVANTO_SANITIZE=$sanitize
+cmake -S . -B "$build_dir" -DDORVANTO_SANITIZE=$sanitize -DDORVANTO_TESTS=$tests -DDORVANTO_BENCH=$tests
 cmake --build "$build_dir" -j "$(nproc)"

@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the game and the tests need.
-# Does nothing when everything is already there.
+# Installs the Debian 12 packages that are missing: what building and playing need, and with
+# --tests also what the test suite and the packaging checks need. Does nothing when all are there.
+# As a user other than root it installs through sudo; without sudo it says what to run as root.
 set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libopenmpt-dev libpng-dev zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  openmpt123 imagemagick tmux
+  libsdl2-dev libopenmpt-dev zlib1g-dev
 )
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
+  openmpt123 imagemagick tmux
+  desktop-file-utils appstream man-db lintian
+)
+for arg in "$@"; do
+  case $arg in
+    --tests) packages+=("${test_packages[@]}") ;;
+    *) echo "usage: install-deps.sh [--tests]" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -16,16 +26,21 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-  sudo_cmd=(sudo)
-fi
-
+install=(apt-get install -y --no-install-recommends "${missing[@]}")
 echo "Installing: ${missing[*]}"
-"${sudo_cmd[@]}" apt-get update
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+if [ "$(id -u)" -eq 0 ]; then
+  apt-get update
+  DEBIAN_FRONTEND=noninteractive "${install[@]}"
+elif command -v sudo >/dev/null 2>&1; then
+  # sudo clears the environment: the setting goes through as part of the command.
+  sudo apt-get update
+  sudo DEBIAN_FRONTEND=noninteractive "${install[@]}"
+else
+  echo "These packages need installing as root, and sudo is not there. Run this, then try again:" >&2
+  echo "  su -c 'apt-get update && DEBIAN_FRONTEND=noninteractive ${install[*]}'" >&2
+  exit 1
+fi

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and starts the game in its data folder. Extra arguments go to the game.
+# Builds the game (no tests, no benchmarks) and starts it in its data folder. Extra arguments go to
+# the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh

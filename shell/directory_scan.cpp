@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "layer/file_places.h"
 #include "play/game_state.h"
 
 bool nameMatches(const char* pattern, const char* name) {
@@ -35,10 +36,10 @@ bool nameMatches(const char* pattern, const char* name) {
     return *pattern == 0;
 }
 
-int scanFolder(const char* folder, const char* pattern, char (*slots)[13], int count, int limit) {
-    DIR* dir = opendir(folder);
-    if (!dir) return count;
-    std::vector<std::string> found;
+namespace {
+void collect(const std::string& folder, const char* pattern, std::vector<std::string>& found) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return;
     while (const dirent* entry = readdir(dir)) {
         const char* name = entry->d_name;
         // A slot holds an 8.3 name and its zero: longer names cannot be offered.
@@ -46,13 +47,22 @@ int scanFolder(const char* folder, const char* pattern, char (*slots)[13], int c
         // Dot files are this system's hidden files.
         if (name[0] == '.') continue;
         if (!nameMatches(pattern, name)) continue;
-        const std::string path = std::string(folder) + "/" + name;
+        const std::string path = folder + "/" + name;
         struct stat info;
         if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
         found.emplace_back(name);
     }
     closedir(dir);
+}
+}  // namespace
+
+int scanFolders(const std::vector<std::string>& folders, const char* pattern, char (*slots)[13], int count,
+                int limit) {
+    std::vector<std::string> found;
+    for (const std::string& folder : folders) collect(folder, pattern, found);
     std::sort(found.begin(), found.end());
+    // A name in both folders is one file to the game: the data folder's copy is the one read.
+    found.erase(std::unique(found.begin(), found.end()), found.end());
     for (const std::string& name : found) {
         if (count >= limit) break;
         memcpy(slots[count], name.c_str(), name.size() + 1);
@@ -61,10 +71,15 @@ int scanFolder(const char* folder, const char* pattern, char (*slots)[13], int c
     return count;
 }
 
+int scanFolder(const char* folder, const char* pattern, char (*slots)[13], int count, int limit) {
+    return scanFolders({folder}, pattern, slots, count, limit);
+}
+
 void scanArenasAndModules() {
-    arenaCount = static_cast<int16_t>(scanFolder(".", "S-*.pcx", ArenaList, 0, MaxArenas));
+    const std::vector<std::string> folders = gameFileFolders();
+    arenaCount = static_cast<int16_t>(scanFolders(folders, "S-*.pcx", ArenaList, 0, MaxArenas));
     int modules = 0;
     for (const char* pattern : {"*.s3m", "*.mtm", "*.mod"})
-        modules = scanFolder(".", pattern, ModuleList, modules, MaxModules);
+        modules = scanFolders(folders, pattern, ModuleList, modules, MaxModules);
     moduleCount = static_cast<int16_t>(modules);
 }

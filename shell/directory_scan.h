@@ -1,5 +1,7 @@
-// The start-up search of the current folder for arena pictures and Battle music.
+// The start-up search of the game's folders for arena pictures and Battle music.
 #pragma once
+#include <string>
+#include <vector>
 
 // "*" and "?" as the directory search knows them; letters match without regard to case.
 bool nameMatches(const char* pattern, const char* name);
@@ -8,6 +10,9 @@ bool nameMatches(const char* pattern, const char* name);
 // there, until `limit` names are held. Returns the new count. Names are taken in name order, so the lists do
 // not depend on the order in which the file system happens to keep them.
 int scanFolder(const char* folder, const char* pattern, char (*slots)[13], int count, int limit);
+// The same over several folders as one: their names merged into one name order, each name once.
+int scanFolders(const std::vector<std::string>& folders, const char* pattern, char (*slots)[13], int count,
+                int limit);
 
-// Fills ArenaList and ModuleList from the current folder.
+// Fills ArenaList and ModuleList from the game's folders (the data folder, and the player's own when installed).
 void scanArenasAndModules();

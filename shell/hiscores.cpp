@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "layer/file_places.h"
 #include "layer/platform.h"
 
 HiscoreTable hiscoreTable;
@@ -74,7 +75,7 @@ void decodeHiscoreBytes(const uint8_t* bytes, int length, HiscoreTable& table) {
 }
 
 bool readHiscoreFile() {
-    FILE* file = fopen(HiscoreFileName, "rb");
+    FILE* file = fopen(playerFilePath(HiscoreFileName).c_str(), "rb");
     if (!file) return false;
     uint8_t bytes[36];
     const size_t got = fread(bytes, 1, sizeof bytes, file);
@@ -106,7 +107,9 @@ bool writeHiscoreFileAs(const char* fileName, const char* temporaryName) {
     return true;
 }
 
-bool writeHiscoreFile() { return writeHiscoreFileAs(HiscoreFileName, HiscoreTemporaryName); }
+bool writeHiscoreFile() {
+    return writeHiscoreFileAs(playerFilePath(HiscoreFileName).c_str(), playerFilePath(HiscoreTemporaryName).c_str());
+}
 
 void registerHiscoreSaveHook() {
     // Whatever the file held when it was read counts as written: only a change in this run is saved.

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "layer/console.h"
+#include "layer/file_places.h"
 #include "layer/random.h"
 #include "shell/quotations.h"
 
 void printColouredTextFile(const char* fileName) {
     textColour(7);
     textBackground(0);
-    FILE* file = fopen(fileName, "rb");
+    FILE* file = fopen(gameFilePath(fileName).c_str(), "rb");
     if (!file) return;
     std::vector<unsigned char> bytes;
     unsigned char block[4096];

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "layer/backends/backends.h"
+#include "layer/file_places.h"
 #include "layer/sound_kit.h"
 
 struct LoadedModule {
@@ -29,7 +30,7 @@ static bool isLoaded(const LoadedModule* module) {
 }
 
 static int readWholeFile(const char* fileName, std::vector<uint8_t>& data) {
-    FILE* file = fopen(fileName, "rb");
+    FILE* file = fopen(gameFilePath(fileName).c_str(), "rb");
     if (!file) return soundFail(soundErrFileOpen, "Unable to open file %s", fileName);
     uint8_t chunk[16384];
     size_t got;

@@ -34,6 +34,7 @@ const char* optionsHelpText() {
            "  --until MS           end the run at that time with exit status 3\n"
            "  --trace FILE         write one line per frame of play to FILE\n"
            "  --audio-out FILE.wav headless: write the music as 16-bit stereo WAV\n"
+           "  --data DIR           read the game's data from DIR\n"
            "  --help, --version\n";
 }
 
@@ -103,11 +104,12 @@ bool parseOptions(int argc, char** argv, PlatformOptions& options, std::string& 
                 !parseNumber(value.substr(0, colon), 0xFFFFFFFFu, number))
                 return badValue();
             options.shots.push_back({static_cast<uint32_t>(number), value.substr(colon + 1)});
-        } else if (arg == "--keys" || arg == "--trace" || arg == "--audio-out") {
+        } else if (arg == "--keys" || arg == "--trace" || arg == "--audio-out" || arg == "--data") {
             if (!takeValue()) return false;
             if (value.empty()) return badValue();
-            std::string& target = arg == "--keys" ? options.keysFile
+            std::string& target = arg == "--keys"    ? options.keysFile
                                   : arg == "--trace" ? options.traceFile
+                                  : arg == "--data"  ? options.dataFolder
                                                      : options.audioOutFile;
             target = value;
         } else {

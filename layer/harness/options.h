@@ -22,6 +22,7 @@ struct PlatformOptions {
     uint32_t untilMs = 0;
     std::string traceFile;
     std::string audioOutFile;
+    std::string dataFolder;
     bool help = false;
     bool version = false;
 };

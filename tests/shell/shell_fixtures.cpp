@@ -219,6 +219,11 @@ RunResult runGame(const TempFolder& folder, const std::string& keys, const std::
     return run(folder, "'" DORVANTO_PROGRAM "'", keys, options);
 }
 
+RunResult runGameWith(const TempFolder& folder, const std::string& environment, const std::string& keys,
+                      const std::string& options) {
+    return run(folder, "env " + environment + " '" DORVANTO_PROGRAM "'", keys, options);
+}
+
 int startGame(const TempFolder& folder, const std::string& keys, const std::string& options) {
     writeText(folder.file("keys.txt"), keys);
     // exec, so that the process id is the game's own and a signal reaches it directly.

@@ -45,6 +45,9 @@ struct RunResult {
 };
 // Runs the game in the folder with --headless and the given extra options; keys is a key script (may be empty).
 RunResult runGame(const TempFolder& folder, const std::string& keys, const std::string& options = "");
+// The same with "NAME=value ..." set in the game's environment.
+RunResult runGameWith(const TempFolder& folder, const std::string& environment, const std::string& keys,
+                      const std::string& options = "");
 // Starts the game as above without waiting for it; returns its process id.
 int startGame(const TempFolder& folder, const std::string& keys, const std::string& options);
 // Waits until the file exists (false after a minute of real time, a guard against a hung run only).
