@@ -18,6 +18,10 @@
 #include "layer/harness/png_shot.h"
 #include "layer/video.h"
 
+// The game's icon, 64x64 RGBA, made by the icon tool from data/icon/dorvanto.icon.
+extern const int window_icon_size;
+extern const uint8_t window_icon_rgba[];
+
 namespace {
 
 bool squarePixels = false;
@@ -120,6 +124,15 @@ void pollTick() {
     lastPoll = SDL_GetTicks64();
 }
 
+void setWindowIcon() {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(window_icon_rgba), window_icon_size,
+                                                           window_icon_size, 32, window_icon_size * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 void createWindow() {
     const int baseHeight = squarePixels ? 200 : 240;
     SDL_Rect usable{0, 0, 1280, 960};
@@ -132,11 +145,14 @@ void createWindow() {
     window = SDL_CreateWindow("Dorvanto", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * factor,
                               baseHeight * factor, flags);
     if (!window) return;
-    SDL_SetWindowMinimumSize(window, 320, baseHeight);
     // No vsync: a present must never hold up a wait (also when the environment asks for it).
     SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
     renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) return;
+    // After the renderer, which may make the window anew for its own kind of drawing: room for the
+    // whole 4:3 picture at its smallest, square pixels or not, and the game's icon.
+    SDL_SetWindowMinimumSize(window, 320, 240);
+    setWindowIcon();
     SDL_RendererInfo info;
     targetsWork = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
     frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
@@ -265,7 +281,9 @@ void pollEvents() {
                 break;
             case SDL_KEYDOWN: {
                 const SDL_Scancode sc = e.key.keysym.scancode;
-                if ((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)) {
+                // Alt+Enter, and F11 as elsewhere on this desktop, switch full screen; the game never sees them.
+                if (((sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT)) ||
+                    sc == SDL_SCANCODE_F11) {
                     if (!e.key.repeat) toggleFullscreen();
                     break;
                 }

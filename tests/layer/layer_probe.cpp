@@ -253,6 +253,54 @@ int main(int argc, char** argv) {
         fflush(stdout);
         platformExit(0);
     }
+    if (!strcmp(scenario, "windowframe")) {
+        // The window as the window system sees it (run with a dummy video driver): its smallest inside,
+        // and full screen switched by F11 and by Alt+Enter, keys the game never sees.
+        allocateBuffers();
+        setGraphicsMode();
+        installKeyboard();
+        SDL_Window* window = nullptr;
+        for (Uint32 id = 0; id < 16 && !window; ++id) window = SDL_GetWindowFromID(id);
+        if (!window) {
+            printf("no window\n");
+            platformExit(1);
+        }
+        int w = 0, h = 0;
+        SDL_GetWindowMinimumSize(window, &w, &h);
+        printf("min %dx%d", w, h);
+        auto full = [&]() { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ? " full" : " window"; };
+        auto press = [&](SDL_Scancode code, Uint16 mod) {
+            SDL_Event e{};
+            e.type = SDL_KEYDOWN;
+            e.key.keysym.scancode = code;
+            e.key.keysym.mod = mod;
+            e.key.state = SDL_PRESSED;
+            SDL_PushEvent(&e);
+            e.type = SDL_KEYUP;
+            e.key.state = SDL_RELEASED;
+            SDL_PushEvent(&e);
+            delayMs(10);
+            printf("%s", full());
+        };
+        printf("%s", full());
+        press(SDL_SCANCODE_F11, 0);
+        press(SDL_SCANCODE_F11, 0);
+        press(SDL_SCANCODE_RETURN, KMOD_LALT);
+        press(SDL_SCANCODE_F11, 0);
+        // F11 held: the repeats switch nothing.
+        SDL_Event repeat{};
+        repeat.type = SDL_KEYDOWN;
+        repeat.key.keysym.scancode = SDL_SCANCODE_F11;
+        repeat.key.state = SDL_PRESSED;
+        SDL_PushEvent(&repeat);
+        repeat.key.repeat = 1;
+        SDL_PushEvent(&repeat);
+        SDL_PushEvent(&repeat);
+        delayMs(10);
+        printf("%s | %d\n", full(), keysDown);
+        fflush(stdout);
+        platformExit(0);
+    }
     if (!strcmp(scenario, "clock")) {
         // Prints the virtual time after a wait, a poll and a frame copy.
         allocateBuffers();

@@ -165,6 +165,18 @@ TEST(LayerProgram, WindowKeyEventsReachTheConsoleAndTheHandler) {
     EXPECT_EQ(run.out, "97 132 0 72 27 | 1 1 none\n");
 }
 
+TEST(LayerProgram, WindowHasItsSmallestSizeAndSwitchesFullScreenByF11AndAltEnter) {
+    const std::string folder = testFolder();
+    const std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+    for (const char* pixels : {"", "--square-pixels"}) {
+        std::vector<std::string> arguments = {"windowframe"};
+        if (*pixels) arguments.push_back(pixels);
+        const ProbeRun run = runProbe(folder, arguments, env);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, "min 320x240 window full window full window full | 0\n") << pixels;
+    }
+}
+
 TEST(LayerProgram, VirtualClockOfWaitsPollsAndFrames) {
     const std::string folder = testFolder();
     ProbeRun run = runProbe(folder, {"clock", "--headless"});
