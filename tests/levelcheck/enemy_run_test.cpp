@@ -115,41 +115,49 @@ TEST(EnemyRun, NoWaitHelpsAgainstAnEnemyThatNeverMoves) {
     std::remove(picture.c_str());
 }
 
-TEST(EnemyRun, CalibrationFindsTheDrawsBeforeTheLevel) {
+TEST(EnemyRun, TheTraceTellsTheDrawsBeforeTheLevel) {
     corridor();
-    // Wanderers in open air, far from the commando, and a trace of their first frames.
+    // Wanderers in open air, far from the commando, each drawing one number a frame.
     for (int k = 0; k < 4; ++k) pixels[(60 + 20 * k) * 320 + 80 + 40 * k] = WandererMark;
     const std::string picture = writePicture("wanderers.pcx");
-    const uint32_t seed = 7;
+    EXPECT_EQ(firstFrameDraws(picture.c_str()), 4);
+    // The title draws some numbers, then the level's frames are traced with the running count.
     const uint64_t before = 4321;
-    if (!LevelMap) {
-        ASSERT_TRUE(allocateBuffers());
-    }
+    seedRandom(7);
+    for (uint64_t i = 0; i < before; ++i) nextRandom();
     loadPcx(picture.c_str());
     setUpFullLevel();
-    seedRandom(randomStateAfter(seed, before));
     const std::string tracePath = tempPath("wanderers.json");
     {
         std::ofstream trace(tracePath);
-        for (int frame = 1; frame <= 60; ++frame) {
+        trace << "{\"t\":5,\"frame\":1,\"level\":-1,\"outcome\":\"Continue\",\"draws\":12}\n";
+        for (int frame = 1; frame <= 3; ++frame) {
             runFrame();
-            trace << "{\"t\":" << frame * 14 << ",\"frame\":" << frame << ",\"enemies\":[";
-            for (int e = 0; e < enemies.enemyCount; ++e) {
-                char item[96];
-                std::snprintf(item, sizeof item, "%s{\"kind\":%d,\"x\":%.9g,\"y\":%.9g,\"direction\":%d}", e ? "," : "",
-                              enemies.slots[e].kind, enemies.slots[e].x, enemies.slots[e].y, enemies.slots[e].direction);
-                trace << item;
-            }
-            trace << "],\"held\":[]}\n";
+            trace << "{\"t\":" << 1000 + frame * 14 << ",\"frame\":" << frame
+                  << ",\"level\":0,\"outcome\":\"Continue\",\"draws\":" << randomDraws() << "}\n";
         }
     }
-    uint64_t calls = 0;
+    std::vector<TraceFrame> frames;
     std::string problem;
-    ASSERT_TRUE(calibrateFromTrace(tracePath, seed, calls, problem)) << problem;
-    EXPECT_EQ(calls, before);
-    // A trace with no wanderers in it tells nothing.
-    std::ofstream(tracePath) << "{\"t\":1,\"frame\":1,\"enemies\":[],\"held\":[]}\n";
-    EXPECT_FALSE(calibrateFromTrace(tracePath, seed, calls, problem));
+    ASSERT_TRUE(readTrace(tracePath, frames, problem)) << problem;
+    TraceSegment level;
+    ASSERT_TRUE(findSegment(frames, 0, 0, level));
+    EXPECT_EQ(level.firstMs, 1014);
+    EXPECT_EQ(level.frameMs, 14);
+    uint64_t draws = 0;
+    ASSERT_TRUE(drawsBeforeLevel(picture.c_str(), level, draws, problem)) << problem;
+    EXPECT_EQ(draws, before);
+    // The generator the checker builds from that count goes on exactly as the game's did.
+    seedRandom(randomStateAfter(7, draws + 3 * 4));
+    const int next = nextRandom();
+    seedRandom(7);
+    for (uint64_t i = 0; i < before + 12; ++i) nextRandom();
+    EXPECT_EQ(nextRandom(), next);
+    // A trace from before the count was written cannot tell.
+    std::ofstream(tracePath) << "{\"t\":1,\"frame\":1,\"level\":0,\"outcome\":\"Continue\",\"enemies\":[]}\n";
+    ASSERT_TRUE(readTrace(tracePath, frames, problem));
+    ASSERT_TRUE(findSegment(frames, 0, 0, level));
+    EXPECT_FALSE(drawsBeforeLevel(picture.c_str(), level, draws, problem));
     std::remove(tracePath.c_str());
     std::remove(picture.c_str());
 }

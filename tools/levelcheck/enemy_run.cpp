@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 #include "layer/keyboard.h"
 #include "layer/pcx.h"
@@ -20,29 +19,6 @@ namespace {
 
 constexpr uint32_t Multiplier = 22695477u;
 constexpr uint32_t Increment = 1u;
-
-// One traced frame: the wanderers' positions in slot order (other kinds as they are).
-struct TracedEnemy {
-    int kind;
-    double x, y;
-};
-
-bool parseEnemies(const std::string& line, std::vector<TracedEnemy>& out) {
-    out.clear();
-    size_t at = line.find("\"enemies\":[");
-    if (at == std::string::npos) return false;
-    at += 11;
-    while (true) {
-        size_t k = line.find("{\"kind\":", at);
-        size_t end = line.find(']', at);
-        if (k == std::string::npos || (end != std::string::npos && k > end)) break;
-        TracedEnemy e{};
-        if (std::sscanf(line.c_str() + k, "{\"kind\":%d,\"x\":%lf,\"y\":%lf", &e.kind, &e.x, &e.y) != 3) return false;
-        out.push_back(e);
-        at = k + 1;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -61,72 +37,27 @@ uint32_t randomStateAfter(uint32_t seed, uint64_t calls) {
     return a * seed + c;
 }
 
-bool calibrateFromTrace(const std::string& traceFile, uint32_t seed, uint64_t& calls, std::string& problem) {
-    std::ifstream in(traceFile);
-    if (!in) {
-        problem = "cannot read " + traceFile;
+long firstFrameDraws(const char* picture) {
+    if (!LevelMap && !allocateBuffers()) return -1;
+    loadPcx(picture);
+    setUpFullLevel();
+    long draws = 0;
+    for (int e = 0; e < enemies.enemyCount; ++e) draws += enemies.slots[e].kind == Wanderer;
+    return draws;
+}
+
+bool drawsBeforeLevel(const char* picture, const TraceSegment& level, uint64_t& draws, std::string& problem) {
+    if (level.drawsAtFirst < 0) {
+        problem = "the trace does not say how many random numbers were drawn";
         return false;
     }
-    // Each frame every wanderer draws one number; its step shows which (or nothing, when it was blocked).
-    std::vector<int> drawn;  // 0..3, or -1 where the step does not tell
-    std::vector<TracedEnemy> before, now;
-    std::string line;
-    bool first = true;
-    int frames = 0;
-    while (std::getline(in, line) && frames < 400) {
-        if (!parseEnemies(line, now)) continue;
-        if (first) {
-            // The first frame's positions follow one step from the markers; those are not in the trace.
-            first = false;
-            before = now;
-            continue;
-        }
-        for (size_t i = 0; i < now.size() && i < before.size(); ++i) {
-            if (before[i].kind != 3) continue;
-            const double dx = now[i].x - before[i].x, dy = now[i].y - before[i].y;
-            int r = -1;
-            if (dx > 0.5) r = 0;
-            else if (dx < -0.5) r = 1;
-            else if (dy > 0.5) r = 2;
-            else if (dy < -0.5) r = 3;
-            drawn.push_back(r);
-        }
-        before = now;
-        ++frames;
-    }
-    int known = 0;
-    for (int r : drawn) known += r >= 0;
-    if (known < 16) {
-        problem = "the trace shows too few wanderer steps to tell the random numbers";
+    const long own = firstFrameDraws(picture);
+    if (own < 0 || own > level.drawsAtFirst) {
+        problem = "the trace's first frame drew fewer random numbers than the picture's wanderers would";
         return false;
     }
-    // The first frame's own draws come before those of the frames compared, one per wanderer.
-    size_t perFrame = 0;
-    {
-        std::ifstream again(traceFile);
-        std::getline(again, line);
-        parseEnemies(line, now);
-        for (const TracedEnemy& e : now) perFrame += e.kind == 3;
-    }
-    // The title and the menus draw an unknown number before the level; try every count in turn.
-    const uint64_t limit = 20000000;
-    std::vector<uint8_t> sequence(limit + perFrame + drawn.size());
-    uint32_t state = seed;
-    for (uint8_t& r : sequence) {
-        state = state * Multiplier + Increment;
-        r = static_cast<uint8_t>(((state >> 16) & 0x7FFF) % 4);
-    }
-    for (uint64_t k = 0; k < limit; ++k) {
-        bool match = true;
-        for (size_t i = 0; i < drawn.size() && match; ++i)
-            if (drawn[i] >= 0 && sequence[k + perFrame + i] != drawn[i]) match = false;
-        if (match) {
-            calls = k;
-            return true;
-        }
-    }
-    problem = "no run of the random generator matches the wanderers' steps";
-    return false;
+    draws = static_cast<uint64_t>(level.drawsAtFirst - own);
+    return true;
 }
 
 EnemyRun runWithEnemies(const char* picture, const std::vector<uint8_t>& inputs, RandomStart random,

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/levelcheck/trace_reader.h"
+
 struct EnemyRun {
     bool completed = false;
     int frames = 0;        // frames played
@@ -21,9 +23,11 @@ struct RandomStart {
 // The generator after `calls` draws from `seed` (the draws the title and menus make before a level).
 uint32_t randomStateAfter(uint32_t seed, uint64_t calls);
 
-// Finds how many draws were made before the first frame of a traced run (one JSON line per frame),
-// from the wanderers' first steps. False when the trace has too little to go on.
-bool calibrateFromTrace(const std::string& traceFile, uint32_t seed, uint64_t& calls, std::string& problem);
+// The random numbers the first frame of the picture draws: one per wanderer (-1 when it cannot be loaded).
+long firstFrameDraws(const char* picture);
+// How many numbers the game had drawn when the traced level's first frame began: the trace counts them
+// up to the end of that frame. False (with the reason) when the trace cannot tell.
+bool drawsBeforeLevel(const char* picture, const TraceSegment& level, uint64_t& draws, std::string& problem);
 
 // Plays the picture with its enemies; the fire key is held throughout when holdFire.
 EnemyRun runWithEnemies(const char* picture, const std::vector<uint8_t>& inputs, RandomStart random,

@@ -2,14 +2,20 @@
 // reaches the exit, and (reported, and enforced with --strict) no dead ends from any start marker, every
 // pickup in reach, the room's own mechanics needed, every special colour needed or used on the way.
 //   levelcheck LEVEL.pcx [--strict] [--needs MECHANIC]... [--inputs] [--limit N] [--reached F.ppm]
-//              [--keys FILE --first-frame MS [--frame-ms N] [--seed N (--draws K | --calibrate TRACE)]]
+//              [--keys FILE (--first-frame MS | --trace TRACE --level L [--after MS]) [--frame-ms N]
+//               [--seed N [--draws K]]]
 //   levelcheck --arena S-NAME.pcx [--strict] [--limit N]
 // proves a Battle arena instead: a 320x200 picture with its palette, every start able to get to the
 // others, no resting place safe from every opponent's grenade, each start about equally exposed.
 // Exit status 0 when the room holds, 1 when it does not (or the picture is unusable), 2 on bad usage.
 // With --seed, the key script is first played here with the enemies and the game's random numbers
-// (K draws after the seed, or as many as a traced run shows), and waits are put in where an enemy
-// would take a life.
+// (K draws after the seed, or as many as the trace shows before the level's first frame), and waits
+// are put in where an enemy would take a life. With --trace the level's first frame (the first run of
+// levelIndex L in the trace that starts after MS) gives the key script's timing. After writing the keys
+// it prints one line for scripts: "keys: first_ms=.. frame_ms=.. draws_before=.. draws_in_level=.. frames=..".
+//   levelcheck --read-trace TRACE --level L [--after MS]
+// prints that run of the trace as one line of shell assignments:
+// "first_ms=.. last_ms=.. frame_ms=.. frames=.. outcome=.. draws_at_first=..".
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +29,7 @@
 #include "tools/levelcheck/keyscript.h"
 #include "tools/levelcheck/room_report.h"
 #include "tools/levelcheck/search.h"
+#include "tools/levelcheck/trace_reader.h"
 
 namespace {
 // The level in grey; every place the commando's box has stood in red, dead ends in yellow, traps in
@@ -47,9 +54,11 @@ bool writeReachedPicture(const char* fileName, const RoomReport& r) {
 int usage() {
     std::fprintf(stderr,
                  "usage: levelcheck --arena S-NAME.pcx [--strict] [--limit STATES]\n"
-                 "       levelcheck LEVEL.pcx [--strict] [--needs MECHANIC]... [--keys FILE --first-frame MS "
-                 "[--frame-ms N]] [--inputs] [--limit STATES] [--reached FILE.ppm] "
-                 "[--seed N (--draws K | --calibrate TRACE)]\n"
+                 "       levelcheck --read-trace TRACE --level L [--after MS]\n"
+                 "       levelcheck LEVEL.pcx [--strict] [--needs MECHANIC]... [--inputs] [--limit STATES] "
+                 "[--reached FILE.ppm]\n"
+                 "                  [--keys FILE (--first-frame MS | --trace TRACE --level L [--after MS]) "
+                 "[--frame-ms N] [--seed N [--draws K]]]\n"
                  "  MECHANIC: springs climbing conveyors deadly nogravity water slide everything\n");
     return 2;
 }
@@ -94,6 +103,28 @@ void printReport(const std::string& name, const RoomReport& r) {
     for (const std::string& f : r.faults) std::printf("%s: FAULT: %s\n", name.c_str(), f.c_str());
 }
 
+bool loadSegment(const char* trace, long level, long after, TraceSegment& segment) {
+    std::vector<TraceFrame> frames;
+    std::string problem;
+    if (!readTrace(trace, frames, problem)) {
+        std::fprintf(stderr, "levelcheck: %s\n", problem.c_str());
+        return false;
+    }
+    if (!findSegment(frames, static_cast<int>(level), after, segment)) {
+        std::fprintf(stderr, "levelcheck: %s: no frames of level index %ld after %ld ms\n", trace, level, after);
+        return false;
+    }
+    return true;
+}
+
+int printSegment(const char* trace, long level, long after) {
+    TraceSegment s;
+    if (!loadSegment(trace, level, after, s)) return 1;
+    std::printf("first_ms=%ld last_ms=%ld frame_ms=%ld frames=%zu outcome=%s draws_at_first=%ld\n", s.firstMs,
+                s.lastMs, s.frameMs, s.last - s.first + 1, s.outcome.c_str(), s.drawsAtFirst);
+    return 0;
+}
+
 int checkArenaFile(const char* picture, long limit, bool strict) {
     const std::string name = shownName(picture);
     std::vector<std::string> faults;
@@ -125,10 +156,11 @@ int checkArenaFile(const char* picture, long limit, bool strict) {
 int main(int argc, char** argv) {
     const char* picture = nullptr;
     const char* keysFile = nullptr;
-    long firstFrame = -1, frameMs = 14, limit = 6000000;
+    long firstFrame = -1, frameMs = -1, limit = 6000000, level = -1, after = 0;
     bool printInputs = false, strict = false, arena = false;
     const char* reachedFile = nullptr;
-    const char* calibrationTrace = nullptr;
+    const char* trace = nullptr;
+    const char* readTraceFile = nullptr;
     long seed = -1, draws = -1;
     RoomCheckOptions options;
     for (int i = 1; i < argc; ++i) {
@@ -152,7 +184,13 @@ int main(int argc, char** argv) {
             } else if (mechanicByName(name, m)) options.own.push_back(m);
             else return usage();
         } else if (a == "--reached" && hasValue) reachedFile = argv[++i];
-        else if (a == "--calibrate" && hasValue) calibrationTrace = argv[++i];
+        else if (a == "--trace" && hasValue) trace = argv[++i];
+        else if (a == "--read-trace" && hasValue) readTraceFile = argv[++i];
+        else if (a == "--level" && hasValue) {
+            if (!parseNumber(argv[++i], level) || level < 0) return usage();
+        } else if (a == "--after" && hasValue) {
+            if (!parseNumber(argv[++i], after)) return usage();
+        }
         else if (a == "--seed" && hasValue) {
             if (!parseNumber(argv[++i], seed) || seed < 0) return usage();
         } else if (a == "--draws" && hasValue) {
@@ -161,12 +199,25 @@ int main(int argc, char** argv) {
         else if (a[0] != '-' && !picture) picture = argv[i];
         else return usage();
     }
-    if (!picture || (keysFile && firstFrame < 0)) return usage();
+    if (readTraceFile) {
+        if (picture || level < 0) return usage();
+        return printSegment(readTraceFile, level, after);
+    }
+    if (!picture || (trace != nullptr) != (level >= 0) || (trace && firstFrame >= 0)) return usage();
+    if (keysFile && firstFrame < 0 && !trace) return usage();
+    if (seed >= 0 && draws < 0 && !trace) return usage();
     if (arena) {
         if (keysFile || seed >= 0 || printInputs || reachedFile || !options.own.empty()) return usage();
         return checkArenaFile(picture, limit, strict);
     }
-    if ((seed >= 0) != (draws >= 0 || calibrationTrace != nullptr)) return usage();
+    if (draws >= 0 && seed < 0) return usage();
+    TraceSegment traced;
+    if (trace) {
+        if (!loadSegment(trace, level, after, traced)) return 1;
+        firstFrame = traced.firstMs;
+        if (frameMs < 0 && traced.frameMs > 0) frameMs = traced.frameMs;
+    }
+    if (frameMs < 0) frameMs = 14;
 
     std::string problem = prepareLevelFile(picture);
     if (!problem.empty()) {
@@ -199,17 +250,18 @@ int main(int argc, char** argv) {
         if (strict) return 1;
     }
     if (printInputs) std::fputs(describeInputs(inputs).c_str(), stdout);
+    uint64_t calls = 0, drawsInLevel = 0;
     if (seed >= 0) {
-        uint64_t calls = static_cast<uint64_t>(draws);
-        std::string problem;
-        if (calibrationTrace && !calibrateFromTrace(calibrationTrace, static_cast<uint32_t>(seed), calls, problem)) {
-            // Without wanderers nothing in the level draws a random number: any count does.
-            std::printf("%s: %s; counting none\n", calibrationTrace, problem.c_str());
-            calls = 0;
+        calls = static_cast<uint64_t>(draws);
+        if (draws < 0) {
+            std::string problem;
+            if (!drawsBeforeLevel(picture, traced, calls, problem)) {
+                std::fprintf(stderr, "levelcheck: %s: %s\n", trace, problem.c_str());
+                return 1;
+            }
         }
         RandomStart random{randomStateAfter(static_cast<uint32_t>(seed), calls)};
         std::string report;
-        uint64_t drawsInLevel = 0;
         const bool mended = mendWithWaits(picture, inputs, random, true, report, drawsInLevel);
         std::printf("with the enemies (%llu draws before the level): %s%s", static_cast<unsigned long long>(calls),
                     mended ? "the path holds\n" : "no way past them found\n", report.c_str());
@@ -227,6 +279,9 @@ int main(int argc, char** argv) {
         }
         std::fputs(keyScriptFor(inputs, timing).c_str(), f);
         std::fclose(f);
+        std::printf("keys: first_ms=%ld frame_ms=%ld draws_before=%llu draws_in_level=%llu frames=%zu\n", firstFrame,
+                    frameMs, static_cast<unsigned long long>(calls), static_cast<unsigned long long>(drawsInLevel),
+                    inputs.size() + 1);
     }
     return 0;
 }
