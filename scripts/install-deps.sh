@@ -11,7 +11,7 @@ packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   openmpt123 imagemagick tmux
-  desktop-file-utils appstream man-db lintian
+  desktop-file-utils appstream man-db lintian xvfb x11-utils
 )
 for arg in "$@"; do
   case $arg in
