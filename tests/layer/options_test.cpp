@@ -31,7 +31,7 @@ TEST(Options, EveryOptionWithItsValue) {
     std::string error;
     ASSERT_TRUE(parse({"--headless", "--frame-cost", "0", "--square-pixels", "--fullscreen", "--seed", "4294967295",
                        "--keys", "k.txt", "--shot", "1500:a.png", "--shot=20:b.png", "--until", "9000", "--trace",
-                       "t.jsonl", "--audio-out", "m.wav"},
+                       "t.jsonl", "--audio-out", "m.wav", "--data", "/usr/share/dorvanto"},
                       o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -50,6 +50,7 @@ TEST(Options, EveryOptionWithItsValue) {
     EXPECT_EQ(o.untilMs, 9000u);
     EXPECT_EQ(o.traceFile, "t.jsonl");
     EXPECT_EQ(o.audioOutFile, "m.wav");
+    EXPECT_EQ(o.dataFolder, "/usr/share/dorvanto");
 }
 
 TEST(Options, BadOptionsAndValuesAreRefusedWithOneLine) {
@@ -71,6 +72,8 @@ TEST(Options, BadOptionsAndValuesAreRefusedWithOneLine) {
         {"--shot", "x:a.png"},
         {"--keys"},
         {"--keys", ""},
+        {"--data"},
+        {"--data="},
         {"--headless=1"},
         {"--headless", "--until"},
     };
