@@ -15,6 +15,7 @@
 #include "play/play.h"
 #include "tools/levelcheck/commando_step.h"
 #include "tools/levelcheck/enemy_run.h"
+#include "tools/levelcheck/room_report.h"
 #include "tools/levelcheck/search.h"
 #include "tools/pictures/pcx_writer.h"
 
@@ -73,14 +74,14 @@ TEST(EnemyRun, APatrollerAcrossTheWayIsWaitedOut) {
     pixels[(FloorRow - 12) * 320 + 150] = VerticalPatrol;
     const std::string picture = writePicture("patrol.pcx");
     ASSERT_EQ(prepareLevelFile(picture.c_str()), "");
-    SearchResult found = searchExit(500000);
-    ASSERT_TRUE(found.found);
+    const RoomReport found = checkRoom({});
+    ASSERT_TRUE(found.exitFound);
 
     // Find a start of the walk that runs into the patroller, as the plain path may or may not.
     std::vector<uint8_t> path;
     for (int delay = 0; delay < 40 && path.empty(); ++delay) {
         std::vector<uint8_t> trial(delay, 0);
-        trial.insert(trial.end(), found.inputs.begin(), found.inputs.end());
+        trial.insert(trial.end(), found.wayInputs.begin(), found.wayInputs.end());
         EnemyRun run = runWithEnemies(picture.c_str(), trial, RandomStart{1}, false, 10);
         if (run.lifeLostAt) path = trial;
     }

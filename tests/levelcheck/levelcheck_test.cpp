@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "layer/video.h"
+#include "tools/levelcheck/room_report.h"
 #include "tools/levelcheck/search.h"
 
 namespace {
@@ -50,14 +51,14 @@ TEST_P(Reach, FindsAWayExactlyWhenThereIsOne) {
     room();
     GetParam().extra();
     ASSERT_EQ(prepareLevelMap(), "");
-    SearchResult r = searchExit(3000000);
+    const RoomReport r = checkRoom({});
     EXPECT_FALSE(r.limitReached);
-    EXPECT_EQ(r.found, GetParam().reachable);
-    if (r.found) {
-        EXPECT_TRUE(replayReachesExit(r.inputs));
+    EXPECT_EQ(r.exitFound, GetParam().reachable);
+    if (r.exitFound) {
+        EXPECT_TRUE(replayReachesExit(r.wayInputs));
         // A path one frame short never gets there: the exit is taken in the frame after the last input.
-        std::vector<uint8_t> shorter(r.inputs.begin(), r.inputs.end() - (r.inputs.empty() ? 0 : 1));
-        if (!r.inputs.empty()) {
+        std::vector<uint8_t> shorter(r.wayInputs.begin(), r.wayInputs.end() - (r.wayInputs.empty() ? 0 : 1));
+        if (!r.wayInputs.empty()) {
             EXPECT_FALSE(replayReachesExit(shorter));
         }
     }

@@ -1,11 +1,8 @@
 #include "tools/levelcheck/search.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <queue>
 #include <sys/stat.h>
-#include <unordered_set>
 
 #include "layer/pcx.h"
 #include "layer/video.h"
@@ -18,54 +15,11 @@ namespace {
 
 constexpr uint8_t ExitColour = 252;
 
-struct Node {
-    Compact state;
-    int32_t parent;
-    int32_t frames;
-    uint8_t input;
-};
-
-struct KeyHash {
-    size_t operator()(const StateKey& k) const { return static_cast<size_t>(hashOf(k)); }
-};
-
 PlayerState templateState;  // the commando as set up, for the fields the search does not track
 uint8_t savedMap[ScreenBytes];
 bool startMarkers[3];
 
 void restore(const Compact& c) { restoreState(templateState, c); }
-
-std::vector<uint16_t> distanceTable;  // frames at least needed from each top-left pixel to the exit
-
-void buildDistanceTable() {
-    std::vector<int> exitPixels;
-    for (int i = 9 * 320; i < ScreenBytes; ++i)
-        if (LevelMap[i] == ExitColour) exitPixels.push_back(i);
-    distanceTable.assign(ScreenBytes, 0xffff);
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 320; ++x) {
-            int best = 0xffff;
-            for (int e : exitPixels) {
-                int ex = e % 320, ey = e / 320;
-                int dx = ex < x ? x - ex : (ex > x + 2 ? ex - x - 2 : 0);
-                int dy = 0;
-                if (ey < y) dy = (y - ey + 1) / 2;   // rising is at most two rows a frame
-                else if (ey > y + 3) dy = ey - y - 3;
-                int d = dx > dy ? dx : dy;
-                if (d < best) best = d;
-            }
-            distanceTable[y * 320 + x] = static_cast<uint16_t>(best);
-        }
-}
-
-int heuristic(const Compact& c) {
-    int x = static_cast<int>(c.x), y = c.y;
-    if (x < 0) x = 0;
-    if (x > 319) x = 319;
-    if (y < 0) y = 0;
-    if (y > 199) y = 199;
-    return distanceTable[y * 320 + x];
-}
 
 bool fileExists(const char* name) {
     struct stat s;
@@ -108,82 +62,6 @@ std::string prepareLevelMap(bool arena) { return checkMarkersAndSetUp(arena); }
 void restoreLevelMap() { std::memcpy(LevelMap, savedMap, ScreenBytes); }
 
 bool hasStartMarker(int slot) { return slot >= 0 && slot < 3 && startMarkers[slot]; }
-
-SearchResult searchExit(long stateLimit) {
-    SearchResult result;
-    std::memcpy(LevelMap, savedMap, ScreenBytes);
-    buildDistanceTable();
-
-    std::vector<Node> nodes;
-    nodes.reserve(1 << 16);
-    std::unordered_set<StateKey, KeyHash> seen;
-    seen.reserve(1 << 16);
-    // Weighted best-first: a little greedy toward the exit, still finds any path that exists.
-    using Entry = std::pair<long, int32_t>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-    result.reached.assign(ScreenBytes, 0);
-    auto push = [&](const Compact& c, int32_t parent, int32_t frames, uint8_t input) {
-        nodes.push_back({c, parent, frames, input});
-        int rx = static_cast<int>(c.x), ry = c.y;
-        if (rx >= 0 && rx < 320 && ry >= 0 && ry < 200) result.reached[ry * 320 + rx] = 1;
-        long f = 2L * frames + 3L * heuristic(c);
-        open.push({f, static_cast<int32_t>(nodes.size() - 1)});
-    };
-
-    MapPatch patch;
-    restore(compactOf(templateState));
-    savePatch(patch, players[0].x, players[0].y);
-    StepOutcome first = firstFrame();
-    Compact start = compactOf(players[0]);
-    restorePatch(patch);
-    if (first.lifeLost) return result;
-    if (first.exitReached) {
-        result.found = true;
-        return result;
-    }
-    seen.insert(keyOf(start));
-    push(start, -1, 0, 0);
-
-    static const uint8_t horizontal[3] = {0, InputLeft, InputRight};
-    static const uint8_t vertical[3] = {0, InputUp, InputDown};
-    while (!open.empty()) {
-        if (static_cast<long>(seen.size()) >= stateLimit) {
-            result.limitReached = true;
-            break;
-        }
-        int32_t index = open.top().second;
-        open.pop();
-        const Compact here = nodes[index].state;
-        restore(here);
-        int verticalChoices = verticalKeysWork() ? 3 : 1;
-        for (int v = 0; v < verticalChoices; ++v)
-            for (uint8_t h : horizontal)
-                for (uint8_t jump : {uint8_t(0), uint8_t(InputJump)}) {
-                    uint8_t input = h | vertical[v] | jump;
-                    restore(here);
-                    savePatch(patch, players[0].x, players[0].y);
-                    StepOutcome out = stepFrame(input);
-                    Compact next = compactOf(players[0]);
-                    restorePatch(patch);
-                    if (out.lifeLost) continue;
-                    if (out.exitReached) {
-                        result.found = true;
-                        result.exitX = static_cast<int>(here.x);
-                        result.exitY = here.y;
-                        std::vector<uint8_t> inputs{input};
-                        for (int32_t n = index; nodes[n].parent >= 0; n = nodes[n].parent)
-                            inputs.push_back(nodes[n].input);
-                        result.inputs.assign(inputs.rbegin(), inputs.rend());
-                        result.statesVisited = static_cast<long>(seen.size());
-                        return result;
-                    }
-                    if (!seen.insert(keyOf(next)).second) continue;
-                    push(next, index, nodes[index].frames + 1, input);
-                }
-    }
-    result.statesVisited = static_cast<long>(seen.size());
-    return result;
-}
 
 bool replayReachesExit(const std::vector<uint8_t>& inputs) {
     std::memcpy(LevelMap, savedMap, ScreenBytes);

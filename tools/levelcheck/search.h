@@ -1,20 +1,11 @@
-// The level checker's search: drives commando 1 with the game's own movement code, frame by frame,
-// over every useful combination of his keys, until the level exit takes him (enemies left out).
+// Preparing a picture for the level checker as the game sets a level up, and replaying a way found in it
+// with the game's own movement code (commando 1 alone, enemies left out).
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "tools/levelcheck/input_bits.h"
-
-struct SearchResult {
-    bool found = false;
-    bool limitReached = false;      // gave up before the reachable states ran out
-    std::vector<uint8_t> inputs;    // keys of frames 1, 2, ...; the exit takes him in frame inputs.size() + 1
-    long statesVisited = 0;
-    int exitX = 0, exitY = 0;       // where the box stood when the exit took him
-    std::vector<uint8_t> reached;   // 320x200: 1 where the box's top-left corner has been
-};
 
 // Loads a level picture into LevelMap and sets commando 1 up as a one-player Team level would.
 // Returns an empty string, or what is wrong (missing file, no start marker, no exit colour).
@@ -28,9 +19,6 @@ void restoreLevelMap();
 
 // True when the picture prepared last had a start marker for the commando slot (0, 1, 2).
 bool hasStartMarker(int slot);
-
-// Searches from commando 1's start. LevelMap is left as it was found.
-SearchResult searchExit(long stateLimit);
 
 // Replays inputs from the start with the real code; true when the exit takes him in the frame
 // after the last input, without a life lost on the way.
