@@ -102,6 +102,16 @@ INSTANTIATE_TEST_SUITE_P(
                  fill(240, FloorRow - 2, 245, FloorRow - 1, Spring);
              },
              {Mechanic::Springs}, {}},
+        // A belt running with the way over 100 columns: too long to jump, so every way rides it.
+        Case{"ConveyorEveryWayRides", [] { fill(100, FloorRow - 2, 199, FloorRow - 1, 247); }, {Mechanic::Conveyors}, {}},
+        // A belt of 30 columns can be jumped: the room's own conveyors are then not needed.
+        Case{"ConveyorJumpedOver", [] { fill(100, FloorRow - 2, 129, FloorRow - 1, 247); }, {Mechanic::Conveyors},
+             {"own mechanic conveyors: not needed, a way to the exit exists that never touches it"}},
+        // A pit of deadly matter across the way: the jump over it is a moment away from a lost life.
+        Case{"DeadlyPitFelt", [] { fill(150, FloorRow, 169, FloorRow + 10, Deadly); }, {Mechanic::Deadly}, {}},
+        // Deadly matter high up where no commando gets: it never matters.
+        Case{"DeadlyOutOfTheWay", [] { fill(50, 20, 60, 30, Deadly); }, {Mechanic::Deadly},
+             {"deadly: 121 pixels, neither needed nor used", "own mechanic deadly: never close to the shortest way"}},
         Case{"OwnMechanicMissing", [] {}, {Mechanic::Climbing}, {"own mechanic climbing: not in the picture"}},
         // Commando 3's marker is gone: he would start in the top left corner.
         Case{"StartMarkerMissing", [] { LevelMap[(FloorRow - 4) * 320 + 30] = Wall; }, {}, {"commando 3 (colour 243)"}}),
