@@ -5,11 +5,13 @@
 #         "level1.pcx") and must be completed;
 # secret: the secret level is entered from the first level and completed;
 # game:   the eleventh story level is completed, which leads to the ending.
-# Exit status 77 (skipped) while the data folder cannot run a game yet.
+# The trace is read by the level checker ($LEVELCHECK). Exit status 77 (skipped) while the data folder
+# cannot run a game yet.
 set -u
 absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 gamedata=$(absolute "$1") level=$2 keys=$(absolute "$3") goal=${4:-level} seed=${5:-1} until=${6:-1500000}
 [ "$level" = - ] || level=$(absolute "$level")
+checker=$(absolute "${LEVELCHECK:?set LEVELCHECK to the level checker program}")
 for need in dorvanto paajuttu.pcx joukkio.pcx midas.cfg; do
   if [ ! -e "$gamedata/$need" ]; then
     echo "skipped: $need is not built yet"
@@ -27,15 +29,21 @@ cp -r "$gamedata"/. "$work"/
 cd "$work"
 ./dorvanto --headless --seed "$seed" --keys "$keys" --trace trace.json --until "$until" >/dev/null 2>stderr.txt
 status=$?
+# The run of level index $1 that starts after $2 ms: sets first_ms, last_ms, frames, outcome, ...
+segment() {
+  local line
+  line=$("$checker" --read-trace trace.json --level "$1" --after "$2" 2>/dev/null) || return 1
+  eval "$line"
+}
+outcome=
 case $goal in
-  level) grep -q '"outcome":"LevelComplete"' trace.json 2>/dev/null ;;
-  secret) awk '/"outcome":"SecretJump"/ { jumped = 1 } jumped && /"outcome":"LevelComplete"/ { done = 1 }
-               END { exit !done }' trace.json 2>/dev/null ;;
-  game) grep -q '"level":10,"outcome":"LevelComplete"' trace.json 2>/dev/null ;;
+  level) segment 0 0 && [ "$outcome" = LevelComplete ] ;;
+  secret) segment 0 0 && [ "$outcome" = SecretJump ] && segment 0 "$last_ms" && [ "$outcome" = LevelComplete ] ;;
+  game) segment 10 0 && [ "$outcome" = LevelComplete ] ;;
   *) echo "unknown goal $goal"; exit 2 ;;
 esac
 if [ $? -eq 0 ]; then
-  echo "$goal reached after $(grep -c . trace.json) frames"
+  echo "$goal reached after $(wc -l < trace.json) frames"
   exit 0
 fi
 echo "$goal not reached (exit status $status); last frame:"
