@@ -157,6 +157,8 @@ RoomReport checkRoom(const RoomCheckOptions& options) {
     }
     report.deadEnds = areasOfMarks(deadEnd);
     report.traps = areasOfMarks(trap);
+    // Without a way for commando 1 every state is a dead end: the missing way is the one fault to name.
+    if (!report.exitFound) return report;
     if (!report.deadEnds.empty())
         report.faults.push_back("dead ends, where only Esc gets out: " + describeAreas(report.deadEnds, "states"));
 
