@@ -13,7 +13,8 @@ struct PlatformBackend {
     // Lets up to ms milliseconds pass (headless: exactly ms on the virtual clock).
     void (*pass)(int ms);
     // A whole wait on a real clock, calling pump as it goes; nullptr: the core's own loop over pass.
-    void (*wait)(int ms, void (*pump)());
+    // pump returns true when the game stood paused in it: the wait then goes on for what was left.
+    void (*wait)(int ms, bool (*pump)());
     // One key poll: headless moves the clock on by 1 ms; the window sleeps only when polls come
     // faster than one a millisecond, so a polling loop never spins a core.
     void (*pollTick)();
@@ -23,6 +24,9 @@ struct PlatformBackend {
     void (*presentIfDue)();
     void (*showGraphics)();
     void (*showText)();
+    // The game stands still from now (true) or goes on (false): the music holds, the window draws
+    // its pause sign.
+    void (*pauseChanged)(bool paused);
     bool (*audioOpen)(int rate, int bufferFrames, AudioMixFunction mix, void* user);
     void (*audioClose)();
     void (*audioLock)();

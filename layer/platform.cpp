@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "layer/backend.h"
+#include "layer/controls.h"
 #include "layer/key_events.h"
 #include "layer/key_map.h"
+#include "layer/keyboard.h"
+#include "layer/pause.h"
 #include "layer/harness/key_script.h"
 #include "layer/harness/options.h"
 #include "layer/palette.h"
@@ -42,6 +45,8 @@ bool exiting = false;
 volatile sig_atomic_t signalSeen = 0;
 constexpr uint32_t HeadlessLimitMs = 3600u * 1000u;
 bool headlessLimit = false;
+// The game's clock is the platform's less the time it stood paused.
+uint32_t pausedTotal = 0;
 
 // The first signal asks for the clean way out at the next pump point; a second one, while the first
 // is still waiting (a program stuck outside any pump point), ends it at once.
@@ -71,15 +76,18 @@ void deliverScript(uint32_t now) {
         const int shiftIndex = e.scancode == scancodeForKeyName("lshift")   ? 0
                                : e.scancode == scancodeForKeyName("rshift") ? 1
                                                                             : -1;
-        if (shiftIndex >= 0) scriptShiftDown[shiftIndex] = e.down;
-        if (e.down) {
-            int character = e.character;
-            if (character < 0 && e.scancode >= 0)
-                character = characterForScancode(e.scancode, scriptShiftDown[0] || scriptShiftDown[1]);
-            keyPressed(e.scancode, character, false);
-        } else {
-            keyReleased(e.scancode);
+        if (e.other) {
+            applyInputEvent(e.event);
+            continue;
         }
+        if (shiftIndex >= 0) scriptShiftDown[shiftIndex] = e.down;
+        InputEvent event;
+        event.kind = e.down ? InputEvent::KeyDown : InputEvent::KeyUp;
+        event.scancode = e.scancode;
+        event.character = e.character;
+        if (e.down && event.character < 0 && e.scancode >= 0)
+            event.character = characterForScancode(e.scancode, scriptShiftDown[0] || scriptShiftDown[1]);
+        applyInputEvent(event);
     }
 }
 
@@ -103,11 +111,18 @@ uint32_t nextScheduled(uint32_t now) {
     return next > now ? next : now;
 }
 
-// A pump point: events, signals, the scheduled shots and end, and the display.
-void pumpPoint() {
+// The window's events and the key script's, bracketed so that a tap between two looks is kept.
+void handleEvents() {
+    keyEventsBegin();
     backend->pollEvents();
+    deliverScript(backend->millis());
+    keyEventsEnd();
+}
+
+// Signals, the scheduled shots and the scheduled end; all on the platform's clock, which goes on
+// while the game is paused (the key script's times are on it too).
+void checkSchedule() {
     const uint32_t now = backend->millis();
-    deliverScript(now);
     if (!exiting) {
         if (signalSeen) platformExit(128 + signalSeen);
         takeShots(now);
@@ -117,7 +132,36 @@ void pumpPoint() {
             platformExit(3);
         }
     }
+}
+
+// While paused the game stands still here: its clock does not move, the music holds, presses are
+// dropped; the window says so over the picture. Returns whether it stood still.
+bool standStill() {
+    if (!gamePaused() || exiting) return false;
+    const uint32_t since = backend->millis();
+    backend->pauseChanged(true);
+    while (gamePaused() && !exiting) {
+        backend->presentIfDue();
+        const uint32_t now = backend->millis();
+        // Headless: straight to the next scheduled moment; the window: short sleeps, events between.
+        const uint32_t untilNext = nextScheduled(now) - now;
+        backend->pass(untilNext > 0 && untilNext < 0x7FFFFFFFu ? static_cast<int>(untilNext) : 1);
+        handleEvents();
+        checkSchedule();
+    }
+    pausedTotal += backend->millis() - since;
+    backend->pauseChanged(false);
+    return true;
+}
+
+// A pump point: events, signals, the scheduled shots and end, the pause, and the display. Returns
+// whether the game stood paused in it.
+bool pumpPoint() {
+    handleEvents();
+    checkSchedule();
+    const bool stood = standStill();
     backend->presentIfDue();
+    return stood;
 }
 
 }  // namespace
@@ -163,6 +207,7 @@ void platformStart(int argc, char** argv, const PlatformBackends& backends) {
     // its clock is far beyond any scripted run.
     headlessLimit = parsed.headless && !parsed.hasUntil;
     options = parsed;
+    loadControlsFile(name.c_str());
     script = std::move(events);
     traceFile = trace;
     backend = options.headless ? &HeadlessBackend : backends.window;
@@ -183,9 +228,11 @@ void platformPump() {
     // A poll: polling loops move on (headless: 1 ms a poll) and never spin.
     backend->pollTick();
     pumpPoint();
+    // A polling loop looks at the keys now.
+    keyStateLooked();
 }
 
-uint32_t platformMillis() { return backend->millis(); }
+uint32_t platformMillis() { return backend->millis() - pausedTotal; }
 
 void platformSleep(int ms) {
     if (backend->wait && ms > 0) {
@@ -195,11 +242,12 @@ void platformSleep(int ms) {
     }
     pumpPoint();
     if (ms <= 0) return;
-    const uint32_t deadline = backend->millis() + static_cast<uint32_t>(ms);
+    // On the game's clock, so a wait goes on after a pause where it stood.
+    const uint32_t deadline = platformMillis() + static_cast<uint32_t>(ms);
     for (;;) {
-        const uint32_t now = backend->millis();
-        const int32_t left = static_cast<int32_t>(deadline - now);
+        const int32_t left = static_cast<int32_t>(deadline - platformMillis());
         if (left <= 0) break;
+        const uint32_t now = backend->millis();
         const uint32_t untilNext = nextScheduled(now) - now;
         const int step = untilNext > 0 && untilNext < static_cast<uint32_t>(left) ? static_cast<int>(untilNext) : left;
         backend->pass(step);
@@ -207,7 +255,11 @@ void platformSleep(int ms) {
     }
 }
 
-void platformFrameCost() { platformSleep(options.frameCostMs); }
+void platformFrameCost() {
+    platformSleep(options.frameCostMs);
+    // The frame is shown: the game looks at the keys for the next one.
+    keyStateLooked();
+}
 int platformFrameCostMs() { return options.frameCostMs; }
 
 bool platformFixedSeed(uint32_t& seed) {
@@ -239,6 +291,7 @@ void platformExit(int status) {
         if (shotMissing && (status == 0 || status == 3)) status = 1;
     }
     exiting = true;
+    clearPause();
     releaseKeyboard();
     // Newest first; each hook leaves the list before it runs, so a hook that ends the program
     // itself (or calls this again) finishes the remaining ones and never runs twice.

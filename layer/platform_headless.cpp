@@ -17,12 +17,33 @@ uint64_t framesMixed = 0;
 bool writingWav = false;
 bool wavEverOpened = false;
 std::vector<int16_t> mixBuffer;
+// While the game stands paused the device plays silence and the music holds where it was.
+bool held = false;
+uint32_t heldSince = 0;
+uint32_t heldTotal = 0;
+uint64_t silenceWritten = 0;
 
 uint64_t framesAt(uint32_t ms) { return static_cast<uint64_t>(ms) * static_cast<uint64_t>(mixRate) / 1000u; }
 
-void mixUpTo(uint32_t ms) {
+void silenceUpTo(uint32_t heldMs) {
+    const uint64_t target = framesAt(heldMs);
+    while (silenceWritten < target) {
+        const int n = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(mixChunk), target - silenceWritten));
+        std::fill(mixBuffer.begin(), mixBuffer.begin() + 2 * n, 0);
+        wavWrite(mixBuffer.data(), n);
+        silenceWritten += static_cast<uint64_t>(n);
+    }
+}
+
+// The music is mixed on the game's clock (the platform's less the paused time), the silence of the
+// pauses on their own count, so the music is the same sample for sample with or without a pause.
+void mixUpTo(uint32_t now) {
     if (!mixer || !writingWav) return;
-    const uint64_t target = framesAt(ms);
+    if (held) {
+        silenceUpTo(heldTotal + (now - heldSince));
+        return;
+    }
+    const uint64_t target = framesAt(now - heldTotal);
     while (framesMixed < target) {
         const int n = static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(mixChunk), target - framesMixed));
         std::fill(mixBuffer.begin(), mixBuffer.begin() + 2 * n, 0);
@@ -42,6 +63,16 @@ void pass(int ms) {
 void pollTick() { pass(1); }
 void nothing() {}
 
+void pauseChanged(bool paused) {
+    if (paused == held) return;
+    if (paused) {
+        heldSince = virtualNow;
+    } else {
+        heldTotal += virtualNow - heldSince;
+    }
+    held = paused;
+}
+
 bool audioOpen(int rate, int bufferFrames, AudioMixFunction mix, void* user) {
     mixer = nullptr;
     wavClose();
@@ -58,7 +89,8 @@ bool audioOpen(int rate, int bufferFrames, AudioMixFunction mix, void* user) {
     mixRate = rate;
     mixChunk = bufferFrames;
     mixBuffer.assign(static_cast<size_t>(bufferFrames) * 2, 0);
-    framesMixed = framesAt(virtualNow);
+    framesMixed = framesAt(virtualNow - heldTotal);
+    silenceWritten = framesAt(heldTotal);
     return true;
 }
 
@@ -87,6 +119,7 @@ const PlatformBackend HeadlessBackend = {
     .presentIfDue = nothing,
     .showGraphics = nothing,
     .showText = nothing,
+    .pauseChanged = pauseChanged,
     .audioOpen = audioOpen,
     .audioClose = audioClose,
     .audioLock = nothing,

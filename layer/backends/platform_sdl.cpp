@@ -12,9 +12,11 @@
 #include <thread>
 
 #include "layer/backends/backends.h"
+#include "layer/backends/window_input.h"
 #include "layer/cp437.h"
 #include "layer/key_events.h"
 #include "layer/palette.h"
+#include "layer/pause.h"
 #include "layer/harness/png_shot.h"
 #include "layer/video.h"
 
@@ -71,6 +73,7 @@ bool start(const PlatformOptions& options, const char*& failure) {
         return false;
     }
     startTicks = SDL_GetTicks64();
+    windowInputStart();
     return true;
 }
 
@@ -87,15 +90,23 @@ void pass(int ms) {
 uint64_t oversleep = 0;
 uint64_t lastWaitEnd = 0;
 
-void wait(int ms, void (*pump)()) {
+void wait(int ms, bool (*pump)()) {
     const uint64_t frequency = SDL_GetPerformanceFrequency();
     const uint64_t length = static_cast<uint64_t>(ms) * frequency / 1000u;
     // What is owed belongs to a run of waits; after a pause of its own it is forgotten.
     if (SDL_GetPerformanceCounter() - lastWaitEnd > frequency / 50u) oversleep = 0;
     const uint64_t credit = std::min(oversleep, length);
     oversleep -= credit;
-    const uint64_t deadline = SDL_GetPerformanceCounter() + length - credit;
-    pump();
+    uint64_t deadline = SDL_GetPerformanceCounter() + length - credit;
+    // A pause inside the wait does not count against it: the wait resumes where it stood.
+    auto pumpAndResume = [&]() {
+        const uint64_t before = SDL_GetPerformanceCounter();
+        if (pump()) {
+            deadline += SDL_GetPerformanceCounter() - before;
+            oversleep = 0;
+        }
+    };
+    pumpAndResume();
     for (;;) {
         const uint64_t now = SDL_GetPerformanceCounter();
         if (now >= deadline) {
@@ -112,7 +123,7 @@ void wait(int ms, void (*pump)()) {
             SDL_Delay(static_cast<Uint32>(std::min<uint64_t>(4, leftUs / 1000 - 1)));
         else
             std::this_thread::sleep_for(std::chrono::microseconds(leftUs));
-        pump();
+        pumpAndResume();
     }
 }
 
@@ -175,12 +186,20 @@ void showGraphics() {
         SDL_ShowWindow(window);
     }
     windowShown = window != nullptr;
+    windowInputShown(windowShown);
     redrawNeeded = true;
 }
 
 void showText() {
     if (window) SDL_HideWindow(window);
     windowShown = false;
+    windowInputShown(false);
+}
+
+void pauseChanged(bool paused) {
+    // The device plays silence meanwhile; the music goes on from where it held.
+    if (audioDevice) SDL_PauseAudioDevice(audioDevice, paused ? 1 : 0);
+    redrawNeeded = true;
 }
 
 SDL_Rect pictureRect() {
@@ -243,6 +262,7 @@ void render() {
     } else {
         SDL_RenderCopy(renderer, frame, nullptr, &target);
     }
+    if (gamePaused()) drawPauseSign(renderer, target);
     SDL_RenderPresent(renderer);
 }
 
@@ -270,6 +290,7 @@ void toggleFullscreen() {
 void pollEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (windowInputEvent(e)) continue;
         switch (e.type) {
             case SDL_QUIT:
                 platformQuitRequested(0);
@@ -287,18 +308,31 @@ void pollEvents() {
                     if (!e.key.repeat) toggleFullscreen();
                     break;
                 }
-                keyPressed(sc, -1, (e.key.keysym.mod & KMOD_NUM) != 0);
+                InputEvent key;
+                key.kind = InputEvent::KeyDown;
+                key.scancode = sc;
+                key.numLock = (e.key.keysym.mod & KMOD_NUM) != 0;
+                key.repeat = e.key.repeat != 0;
+                applyInputEvent(key);
                 break;
             }
-            case SDL_KEYUP:
-                keyReleased(e.key.keysym.scancode);
+            case SDL_KEYUP: {
+                InputEvent key;
+                key.kind = InputEvent::KeyUp;
+                key.scancode = e.key.keysym.scancode;
+                applyInputEvent(key);
                 break;
+            }
             case SDL_TEXTINPUT: {
                 const std::string text = e.text.text;
                 size_t pos = 0;
                 while (pos < text.size()) {
                     const int c = unicodeToCp437(nextUtf8(text, pos));
-                    if (c > 0) keyTyped(static_cast<uint8_t>(c));
+                    if (c <= 0) continue;
+                    InputEvent typed;
+                    typed.kind = InputEvent::Typed;
+                    typed.character = c;
+                    applyInputEvent(typed);
                 }
                 break;
             }
@@ -354,6 +388,7 @@ void audioUnlock() {
 
 void shutdown() {
     audioClose();
+    windowInputStop();
     if (upscaled) SDL_DestroyTexture(upscaled);
     if (frame) SDL_DestroyTexture(frame);
     if (renderer) SDL_DestroyRenderer(renderer);
@@ -376,6 +411,7 @@ const PlatformBackend WindowBackend = {
     .presentIfDue = presentIfDue,
     .showGraphics = showGraphics,
     .showText = showText,
+    .pauseChanged = pauseChanged,
     .audioOpen = audioOpen,
     .audioClose = audioClose,
     .audioLock = audioLock,

@@ -1,15 +1,33 @@
-// Key scripts: "TIME down KEY", "TIME up KEY", "TIME tap KEY", "TIME type TEXT"; TIME may be "+MS".
+// Key scripts: "TIME down KEY", "TIME up KEY", "TIME tap KEY", "TIME type TEXT"; pads: "TIME pad N
+// connect", "TIME pad N disconnect", "TIME pad N down|up|tap BUTTON", "TIME pad N axis AXIS VALUE";
+// "TIME pause", "TIME resume". TIME may be "+MS".
 #include "layer/harness/key_script.h"
 
 #include <algorithm>
 
 #include "layer/cp437.h"
 #include "layer/key_map.h"
+#include "layer/pads.h"
 
 namespace {
 
 constexpr uint32_t TapLengthMs = 50;
 constexpr uint32_t TypeSpacingMs = 60;
+
+// A whole number in range, with an optional sign.
+bool parseInt(const std::string& text, int low, int high, int& value) {
+    size_t i = text.size() > 1 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (i == text.size() || text.size() > 7) return false;
+    long v = 0;
+    for (; i < text.size(); i++) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        v = v * 10 + (text[i] - '0');
+    }
+    if (text[0] == '-') v = -v;
+    if (v < low || v > high) return false;
+    value = static_cast<int>(v);
+    return true;
+}
 
 bool parseMs(const std::string& text, uint32_t& value) {
     if (text.empty() || text.size() > 10) return false;
@@ -109,6 +127,50 @@ bool parseKeyScript(const std::string& text, std::vector<KeyScriptEvent>& events
                 add(t + TapLengthMs, scancode, false, -1);
                 t += TypeSpacingMs;
             }
+            continue;
+        }
+        if (action == "pause" || action == "resume") {
+            if (!nextWord(rest).empty()) return fail("unexpected text after '" + action + "'");
+            KeyScriptEvent e{at, -1, false, -1};
+            e.other = true;
+            e.event.kind = action == "pause" ? InputEvent::PauseOn : InputEvent::PauseOff;
+            timed.push_back({e, timed.size()});
+            continue;
+        }
+        if (action == "pad") {
+            int pad = 0;
+            const std::string padWord = nextWord(rest);
+            if (!parseInt(padWord, 1, 99, pad)) return fail("bad pad number '" + padWord + "' (1 to 99)");
+            const std::string what = nextWord(rest);
+            auto addPad = [&](uint32_t t, InputEvent::Kind kind, int control, int value) {
+                KeyScriptEvent e{t, -1, false, -1};
+                e.other = true;
+                e.event.kind = kind;
+                e.event.pad = pad;
+                e.event.control = control;
+                e.event.value = value;
+                timed.push_back({e, timed.size()});
+            };
+            if (what == "connect" || what == "disconnect") {
+                addPad(at, what == "connect" ? InputEvent::PadAdded : InputEvent::PadRemoved, 0, 0);
+            } else if (what == "down" || what == "up" || what == "tap") {
+                const std::string name = nextWord(rest);
+                const int button = padButtonForName(name);
+                if (button < 0) return fail(name.empty() ? "missing button name" : "unknown button '" + name + "'");
+                if (what != "up") addPad(at, InputEvent::PadPress, button, 0);
+                if (what != "down") addPad(what == "tap" ? at + TapLengthMs : at, InputEvent::PadRelease, button, 0);
+            } else if (what == "axis") {
+                const std::string name = nextWord(rest);
+                const int axis = padAxisForName(name);
+                if (axis < 0) return fail(name.empty() ? "missing axis name" : "unknown axis '" + name + "'");
+                const std::string valueWord = nextWord(rest);
+                int value = 0;
+                if (!parseInt(valueWord, -32768, 32767, value)) return fail("bad axis value '" + valueWord + "' (-32768 to 32767)");
+                addPad(at, InputEvent::PadAxisMove, axis, value);
+            } else {
+                return fail(what.empty() ? "missing pad action" : "unknown pad action '" + what + "'");
+            }
+            if (!nextWord(rest).empty()) return fail("unexpected text at the end of the pad event");
             continue;
         }
         if (action != "down" && action != "up" && action != "tap")

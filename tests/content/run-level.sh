@@ -27,6 +27,8 @@ trap 'rm -rf "$work"' EXIT
 cp -r "$gamedata"/. "$work"/
 [ "$level" = - ] || cp "$level" "$work/level1.pcx"
 cd "$work"
+# The player's own controls file never changes what a script's keys do here.
+export XDG_CONFIG_HOME="$work/config"
 ./dorvanto --headless --seed "$seed" --keys "$keys" --trace trace.json --until "$until" >/dev/null 2>stderr.txt
 status=$?
 # The run of level index $1 that starts after $2 ms: sets first_ms, last_ms, frames, outcome, ...

@@ -108,3 +108,61 @@ TEST(KeyScriptParse, BadLinesGiveTheirNumber) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KeyScriptParse, PadAndPauseEvents) {
+    const auto e = parseOk(
+        "0 pad 2 connect\n"
+        "10 pad 2 down a\n"
+        "20 pad 2 up dpleft\n"
+        "30 pad 2 axis leftx -32768\n"
+        "40 pad 2 tap start   # 50 ms\n"
+        "50 pause\n"
+        "60 resume\n"
+        "70 pad 2 disconnect\n");
+    ASSERT_EQ(e.size(), 9u);
+    const struct {
+        uint32_t at;
+        InputEvent::Kind kind;
+        int control;
+        int value;
+    } expected[] = {
+        {0, InputEvent::PadAdded, 0, 0},          {10, InputEvent::PadPress, 0, 0},
+        {20, InputEvent::PadRelease, 13, 0},      {30, InputEvent::PadAxisMove, 0, -32768},
+        {40, InputEvent::PadPress, 6, 0},         {50, InputEvent::PauseOn, 0, 0},
+        {60, InputEvent::PauseOff, 0, 0},         {70, InputEvent::PadRemoved, 0, 0},
+        {90, InputEvent::PadRelease, 6, 0},
+    };
+    // Ordered by time: the tap's release (at 90) comes after the disconnect at 70.
+    for (size_t i = 0; i < e.size(); i++) {
+        EXPECT_TRUE(e[i].other) << i;
+        EXPECT_EQ(e[i].event.kind, expected[i].kind) << i;
+        EXPECT_EQ(e[i].atMs, expected[i].at) << i;
+        EXPECT_EQ(e[i].event.control, expected[i].control) << i;
+        EXPECT_EQ(e[i].event.value, expected[i].value) << i;
+        if (e[i].event.kind != InputEvent::PauseOn && e[i].event.kind != InputEvent::PauseOff) {
+            EXPECT_EQ(e[i].event.pad, 2) << i;
+        }
+    }
+}
+
+TEST(KeyScriptParse, BadPadLinesGiveTheirNumber) {
+    const char* cases[] = {
+        "5 pad\n",         "5 pad 0 connect\n", "5 pad x connect\n",   "5 pad 1\n",
+        "5 pad 1 press a\n", "5 pad 1 down\n",  "5 pad 1 down south\n", "5 pad 1 axis leftx\n",
+        "5 pad 1 axis sideways 3\n", "5 pad 1 axis leftx 40000\n", "5 pad 1 axis leftx 1.5\n",
+        "5 pad 1 connect now\n", "5 pause now\n", "5 resume 10\n",
+    };
+    for (const char* c : cases) {
+        std::vector<KeyScriptEvent> events;
+        int line = 0;
+        std::string reason;
+        const std::string text = std::string("0 tap a\n") + c;
+        EXPECT_FALSE(parseKeyScript(text, events, line, reason)) << c;
+        EXPECT_EQ(line, 2) << c;
+        EXPECT_FALSE(reason.empty()) << c;
+    }
+}
+
+}  // namespace
