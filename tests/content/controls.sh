@@ -91,7 +91,7 @@ badline)
   ;;
 pause)
   # Paused twice: by F12 on the title as it fades in (1 s) and by the script in the middle of the
-  # room while a key is held (2 s); a key tapped, a pad plugged in and its button pressed during the
+  # room (2 s); a key tapped, a pad plugged in and its button pressed during the
   # pause reach nothing. The trace is the same; the WAV is the same with the paused stretches silent.
   play "$route" ref.json 60000 --audio-out ref.wav
   { shift_from 10000 2000 <"$route" | shift_from 500 1000
