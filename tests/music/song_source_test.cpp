@@ -2,6 +2,7 @@
 // cannot be understood is refused with its line number.
 #include <gtest/gtest.h>
 
+#include "tools/music/arrange.h"
 #include "tools/music/song_parser.h"
 #include "tools/music/stuck_notes.h"
 
@@ -106,6 +107,8 @@ TEST(SongSource, RefusedSourcesNameTheLine) {
       {s + "  a drums : k0..\n", 10, "a drum roll needs 1..9 ticks"},
       {s + "  a echo z\n", 10, "no channel called \"z\""},
       {s + "  a echo a\n", 10, "cannot echo itself"},
+      {kHead + "section s vol=0\n", 9, "vol must be 1..100"},
+      {kHead + "section s transpose=2\n", 9, "write \"section NAME"},
       {s + "  a drums : k...\n  b notes t step=16 : c4\n  b echo a\n", 12, "whole section"},
       {kHead + "instrument x pulse duty=nan\n", 9, "duty must be a finite number"},
       {kHead + "instrument x saw voices=3 detune=nan\n", 9, "detune must be a finite number"},
@@ -238,6 +241,19 @@ TEST(SongSource, TransposedCopiesAndGhostNotes) {
   EXPECT_EQ(song.sections[1].at(0, 1, 4).note, 48);  // the kick stays a kick
   EXPECT_EQ(song.sections[0].at(2, 1, 4).volume, (50 * 3 + 2) / 5);  // the snare, softly
   EXPECT_EQ(song.sections[0].at(0, 1, 4).volume, 60);
+}
+
+// A section's vol= plays all its notes at that share of their volume: the bridge quieter, the return
+// as loud as ever. A copy starts at full volume unless it says otherwise.
+TEST(SongSource, SectionVolumeScalesItsNotes) {
+  auto song = music::parseSong(kHead + "section s vol=50\n  a notes t step=16 vol=40 : c4 e4? g4 c5\n  b drums : k...\n"
+                                       "section u from s\norder s u\n");
+  auto arr = music::arrange(song);
+  EXPECT_EQ(arr.patterns[0].at(0, 0, 4).volume, 20);
+  EXPECT_EQ(arr.patterns[0].at(16, 0, 4).volume, (24 + 1) / 2);
+  EXPECT_EQ(arr.patterns[0].at(0, 1, 4).volume, 30);  // the kick at its own 60
+  EXPECT_EQ(arr.patterns[1].at(0, 0, 4).volume, 40);
+  EXPECT_EQ(song.sections[0].at(0, 0, 4).volume, 40);  // the source stays as written
 }
 
 }  // namespace

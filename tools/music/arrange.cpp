@@ -16,6 +16,27 @@ Arrangement arrange(const Song& song) {
     if (patternOf[size_t(s)] < 0) {
       patternOf[size_t(s)] = int(arr.patterns.size());
       arr.patterns.push_back(song.sections[size_t(s)]);
+      // A quieter section plays every note at its share of the note's own volume.
+      const int percent = size_t(s) < song.sectionVolume.size() ? song.sectionVolume[size_t(s)] : 100;
+      if (percent != 100) {
+        Pattern& p = arr.patterns.back();
+        for (int ch = 0; ch < channels; ++ch) {
+          // Volume slides shrink with it: only that share of their rows is kept.
+          int kept = 0, seen = 0;
+          for (int r = 0; r < kRows; ++r) {
+            Cell& c = p.at(r, ch, channels);
+            if (c.note >= 0) {
+              int v = c.volume >= 0 ? c.volume : song.instruments[size_t(c.instrument - 1)].volume;
+              c.volume = v > 0 ? std::max(1, (v * percent + 50) / 100) : 0;
+            }
+            if (c.fx == Fx::VolumeUp || c.fx == Fx::VolumeDown) {
+              ++seen;
+              if ((kept + 1) * 100 <= seen * percent) ++kept;
+              else c.fx = Fx::None;
+            }
+          }
+        }
+      }
     }
     arr.order.push_back(patternOf[size_t(s)]);
   }

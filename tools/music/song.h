@@ -97,6 +97,7 @@ struct Song {
   std::vector<Instrument> instruments;
   std::vector<std::string> sectionNames;
   std::vector<Pattern> sections;  // one 64-row grid per section
+  std::vector<int> sectionVolume; // percent every note of the section is played at (the dynamics)
   std::vector<int> order;         // section indices in play order
   int loopOrder = 0;              // where the song continues after the last order
 };

@@ -353,20 +353,27 @@ class Parser {
   void sectionLine(const std::vector<std::string>& w) {
     finishSection();
     if (song_.channels.empty()) fail("declare the channels before the first section");
-    int transpose = 0;
-    if (w.size() == 5) {
-      auto [key, value] = keyValue(w[4]);
-      if (key != "transpose" || w[2] != "from") fail("write \"section NAME from OTHER transpose=T\"");
-      transpose = number(value, -12, 12, "transpose");
+    // section NAME [from OTHER] [transpose=T] [vol=P]
+    if (w.size() < 2) fail("a section needs a name");
+    size_t at = 2;
+    std::string from;
+    if (w.size() >= 4 && w[2] == "from") {
+      from = w[3];
+      at = 4;
     }
-    if (w.size() != 2 && !((w.size() == 4 || w.size() == 5) && w[2] == "from"))
-      fail("write \"section NAME\" or \"section NAME from OTHER [transpose=T]\"");
+    int transpose = 0, volume = 100;
+    for (; at < w.size(); ++at) {
+      auto [key, value] = keyValue(w[at]);
+      if (key == "transpose" && !from.empty()) transpose = number(value, -12, 12, "transpose");
+      else if (key == "vol") volume = number(value, 1, 100, "vol");
+      else fail("write \"section NAME [from OTHER [transpose=T]] [vol=PERCENT]\"");
+    }
     if (sectionIndex(w[1]) >= 0) fail("section \"" + w[1] + "\" is declared twice");
     Pattern p;
     p.cells.resize(size_t(kRows) * song_.channels.size());
-    if (w.size() >= 4) {
-      int base = sectionIndex(w[3]);
-      if (base < 0) fail("no section called \"" + w[3] + "\"");
+    if (!from.empty()) {
+      int base = sectionIndex(from);
+      if (base < 0) fail("no section called \"" + from + "\"");
       p = song_.sections[size_t(base)];
       // A copy in another key: every pitched note moves, the drums stay as they are.
       for (Cell& c : p.cells) {
@@ -375,9 +382,10 @@ class Parser {
         if (c.note < 12 || c.note > 107) fail("a transposed note is out of the range C-1..B-8");
       }
     }
-    echoes_.push_back(w.size() >= 4 ? echoes_[size_t(sectionIndex(w[3]))] : std::vector<Echo>{});
+    echoes_.push_back(!from.empty() ? echoes_[size_t(sectionIndex(from))] : std::vector<Echo>{});
     song_.sectionNames.push_back(w[1]);
     song_.sections.push_back(p);
+    song_.sectionVolume.push_back(volume);
     cursors_.assign(song_.channels.size(), ChannelCursor{});
     inSection_ = true;
     sectionLines_.clear();
@@ -590,6 +598,15 @@ class Parser {
     // Effects that go on while a note is held start on its second row, or at once on a hold.
     const int from = onNote && rows > 1 ? 1 : 0;
     auto span = [&](Fx kind, int param) { for (int r = from; r < rows; ++r) set(r, kind, param); };
+    // A slide by `amount` in all, spread over the note's rows so that it arrives at its end: a
+    // slide moves at least one step a tick, so a long note slides on some of its rows only.
+    auto spread = [&](Fx kind, int amount) {
+      const int slideRows = rows - from;
+      if (slideRows <= 0 || amount <= 0) return;
+      int step = std::clamp(amount / (slideRows * ticks), 1, 14);
+      int needed = std::min(slideRows, (amount + step * ticks - 1) / (step * ticks));
+      for (int k = 0; k < needed; ++k) set(from + (k + 1) * slideRows / needed - 1, kind, step);
+    };
     auto needNote = [&](char symbol) {
       if (!onNote) fail(std::string("'") + symbol + "' needs a note to start");
     };
@@ -610,15 +627,14 @@ class Parser {
           if (rows < 2) fail("'<' swells over the rows of a note longer than one row");
           int low = std::max(1, volume / 4);
           at(0).volume = low;
-          int step = e.value >= 0 ? e.value : (volume - low + (rows - 1) * ticks - 1) / ((rows - 1) * ticks);
-          span(Fx::VolumeUp, within(std::max(step, 1), 1, 14, '<'));
+          if (e.value >= 0) span(Fx::VolumeUp, within(e.value, 1, 14, '<'));
+          else spread(Fx::VolumeUp, volume - low);
           break;
         }
-        case '>': {
-          int step = e.value >= 0 ? e.value : (volume + std::max(1, rows - from) * ticks - 1) / (std::max(1, rows - from) * ticks);
-          span(Fx::VolumeDown, within(std::max(step, 1), 1, 14, '>'));
+        case '>':
+          if (e.value >= 0) span(Fx::VolumeDown, within(e.value, 1, 14, '>'));
+          else spread(Fx::VolumeDown, volume);
           break;
-        }
         case '^':
           needNote('^');
           for (int r = 0; r < rows; ++r) set(r, Fx::Glide, within(e.value >= 0 ? e.value : 12, 1, 223, '^'));
