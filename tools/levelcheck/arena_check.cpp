@@ -168,6 +168,10 @@ ArenaReport checkArena(long stateLimit) {
         for (size_t i = 0; i < g.states.size(); ++i)
             if (frames[s][i] >= 0) region[s][positionOf(g.states[i])] = 1;
     }
+    report.picture.assign(ScreenBytes, 0);
+    for (int s = 0; s < 3; ++s)
+        for (int i = 0; i < ScreenBytes; ++i)
+            if (region[s][i]) report.picture[i] |= uint8_t(1 << s);
     for (int a = 0; a < 3; ++a)
         for (int b = a + 1; b < 3; ++b) {
             bool meet = false;
@@ -261,7 +265,7 @@ ArenaReport checkArena(long stateLimit) {
             const int at = positionOf(g.states[i]);
             if (!counted[at]) ++report.restingPlaces[t], counted[at] = 1;
             const int x = at % 320, y = at / 320;
-            if (!anyIn(x, y, x + 3, y + 4)) safe[at] = 1;
+            if (!anyIn(x, y, x + 3, y + 4)) safe[at] = 1, report.picture[at] |= 8;
         }
         report.safeRestingPlaces[t] = areasOfMarks(safe);
         if (!report.safeRestingPlaces[t].empty())

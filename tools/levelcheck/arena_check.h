@@ -21,6 +21,8 @@ struct ArenaReport {
     long restingPlaces[3] = {0, 0, 0};          // box positions where each can stand still
     std::vector<Area> safeRestingPlaces[3];     // of them, those no opponent's grenade can hit
     std::vector<std::string> faults;
+    // 320x200 by box position: bit k set where commando k + 1 gets to, 8 where a resting place is safe.
+    std::vector<uint8_t> picture;
 };
 
 // The problem of a PCX file that is not a 320x200 picture with a 256-colour palette at its end, or "".

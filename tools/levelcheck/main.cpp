@@ -4,7 +4,7 @@
 //   levelcheck LEVEL.pcx [--strict] [--needs MECHANIC]... [--inputs] [--limit N] [--reached F.ppm]
 //              [--keys FILE (--first-frame MS | --trace TRACE --level L [--after MS]) [--frame-ms N]
 //               [--seed N [--draws K]]]
-//   levelcheck --arena S-NAME.pcx [--strict] [--limit N]
+//   levelcheck --arena S-NAME.pcx [--strict] [--limit N] [--reached F.ppm]
 // proves a Battle arena instead: a 320x200 picture with its palette, every start able to get to the
 // others, no resting place safe from every opponent's grenade, each start about equally exposed.
 // Exit status 0 when the room holds, 1 when it does not (or the picture is unusable), 2 on bad usage.
@@ -51,9 +51,32 @@ bool writeReachedPicture(const char* fileName, const RoomReport& r) {
     return true;
 }
 
+// The arena in grey; where commando 1, 2 and 3 get to in red, green and blue (mixed where they share a
+// place); resting places no opponent's grenade can hit in yellow.
+bool writeArenaPicture(const char* fileName, const ArenaReport& r) {
+    FILE* f = std::fopen(fileName, "wb");
+    if (!f) return false;
+    std::fprintf(f, "P6\n320 200\n255\n");
+    for (int i = 0; i < ScreenBytes; ++i) {
+        const PaletteEntry& c = StoredPalette[LevelMap[i]];
+        const uint8_t grey = uint8_t((c.red + c.green + c.blue) * 4 / 3 / 2);
+        unsigned char rgb[3] = {grey, grey, grey};
+        const uint8_t m = r.picture.empty() ? 0 : r.picture[i];
+        if (m & 7) {
+            rgb[0] = (m & 1) ? 255 : 40;
+            rgb[1] = (m & 2) ? 255 : 40;
+            rgb[2] = (m & 4) ? 255 : 40;
+        }
+        if (m & 8) rgb[0] = 255, rgb[1] = 230, rgb[2] = 0;
+        std::fwrite(rgb, 1, 3, f);
+    }
+    std::fclose(f);
+    return true;
+}
+
 int usage() {
     std::fprintf(stderr,
-                 "usage: levelcheck --arena S-NAME.pcx [--strict] [--limit STATES]\n"
+                 "usage: levelcheck --arena S-NAME.pcx [--strict] [--limit STATES] [--reached FILE.ppm]\n"
                  "       levelcheck --read-trace TRACE --level L [--after MS]\n"
                  "       levelcheck LEVEL.pcx [--strict] [--needs MECHANIC]... [--inputs] [--limit STATES] "
                  "[--reached FILE.ppm]\n"
@@ -125,7 +148,7 @@ int printSegment(const char* trace, long level, long after) {
     return 0;
 }
 
-int checkArenaFile(const char* picture, long limit, bool strict) {
+int checkArenaFile(const char* picture, long limit, bool strict, const char* reachedFile) {
     const std::string name = shownName(picture);
     std::vector<std::string> faults;
     if (std::string shape = pictureShapeProblem(picture); !shape.empty()) faults.push_back(shape);
@@ -134,6 +157,10 @@ int checkArenaFile(const char* picture, long limit, bool strict) {
         return 1;
     }
     const ArenaReport r = checkArena(limit);
+    if (reachedFile && !writeArenaPicture(reachedFile, r)) {
+        std::fprintf(stderr, "levelcheck: cannot write %s\n", reachedFile);
+        return 1;
+    }
     faults.insert(faults.end(), r.faults.begin(), r.faults.end());
     auto shown = [](long frames) {
         char text[32] = "never";
@@ -207,8 +234,8 @@ int main(int argc, char** argv) {
     if (keysFile && firstFrame < 0 && !trace) return usage();
     if (seed >= 0 && draws < 0 && !trace) return usage();
     if (arena) {
-        if (keysFile || seed >= 0 || printInputs || reachedFile || !options.own.empty()) return usage();
-        return checkArenaFile(picture, limit, strict);
+        if (keysFile || seed >= 0 || printInputs || trace || !options.own.empty()) return usage();
+        return checkArenaFile(picture, limit, strict, reachedFile);
     }
     if (draws >= 0 && seed < 0) return usage();
     TraceSegment traced;
