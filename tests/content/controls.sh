@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Pads, moved keys, the pause and short taps in the real program, on story level 1 and its key script.
-#   controls.sh GAMEDATA_DIR CASE      CASE: pad2 | unplug | remap | badline | pause | tap
+#   controls.sh GAMEDATA_DIR CASE      CASE: pad2 | unplug | remap | badline | pause | tap | padgame
 # Exit status 77 (skipped) while the data folder cannot run a game yet.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -122,6 +122,21 @@ tap)
   play taps.keys taps.json 9000
   [ "$(grep -c '"held":\[77\]' taps.json)" -eq 10 ] || fail "$(grep -c '"held":\[77\]' taps.json) frames saw a tap, not 10"
   [ "$(xs 1 <taps.json | tail -1)" -gt "$(xs 1 <still.json | tail -1)" ] || fail "the taps did not move commando 1"
+  ;;
+padgame)
+  # The whole Team game of game.keys, title to ending, played with one pad and no key: Start on the
+  # title, the d-pad through the briefings and the rooms, A to jump, X to throw, Back at the end.
+  # The same game frame for frame, and the same screen at the end.
+  { echo "0 pad 4 connect"
+    sed -E 's/ tap 1$/ pad 4 tap start/; s/ tap space$/ pad 4 tap dpdown/; s/ tap esc$/ pad 4 tap back/;
+            s/ (down|up) (left|right|up|down)$/ pad 4 \1 dp\2/; s/ (down|up) enter$/ pad 4 \1 a/;
+            s/ (down|up) backspace$/ pad 4 \1 x/' "$here/game.keys"; } >pad.keys
+  if grep -v '^#' pad.keys | grep -qv ' pad 4 '; then fail "a key is left in the pad's script: $(grep -v '^#' pad.keys | grep -v ' pad 4 ' | head -1)"; fi
+  play "$here/game.keys" keys.json 400000 --shot 399000:keys.png
+  play pad.keys pad.json 400000 --shot 399000:pad.png
+  grep -q '"level":10,"outcome":"LevelComplete"' pad.json || fail "the game was not played to its end"
+  same keys.json pad.json
+  same keys.png pad.png
   ;;
 *) echo "unknown case $case"; exit 2 ;;
 esac
