@@ -63,7 +63,8 @@ std::vector<Area> areasOfMarks(const std::vector<long>& marks) {
 
 namespace {
 
-bool exitReachableWithout(const MechanicInfo& info, long limit) {
+// 1 when a way to the exit exists without the mechanic, 0 when none does, -1 when the search ran out first.
+int exitReachableWithout(const MechanicInfo& info, long limit) {
     ExploreOptions options;
     options.stateLimit = limit;
     if (lifts(info.mechanic)) {
@@ -74,11 +75,11 @@ bool exitReachableWithout(const MechanicInfo& info, long limit) {
     }
     const StateGraph g = exploreStates(options, {0});
     restoreLevelMap();
-    if (g.start[0] == ToExit) return true;
-    if (g.start[0] < 0) return false;
+    if (g.start[0] == ToExit) return 1;
+    if (g.start[0] < 0) return 0;
     for (int32_t to : g.edgeTo)
-        if (to == ToExit) return true;
-    return g.limitReached;  // not proved either way: count it as not needed only when proved
+        if (to == ToExit) return 1;
+    return g.limitReached ? -1 : 0;
 }
 
 }  // namespace
@@ -197,8 +198,13 @@ RoomReport checkRoom(const RoomCheckOptions& options) {
             use.framesOnWay += inBox;
         }
         const bool own = std::find(options.own.begin(), options.own.end(), info.mechanic) != options.own.end();
-        if (info.mechanic != Mechanic::Deadly && report.exitFound && (own || use.framesOnWay == 0))
-            use.needed = !exitReachableWithout(info, options.stateLimit);
+        if (info.mechanic != Mechanic::Deadly && report.exitFound && (own || use.framesOnWay == 0)) {
+            const int without = exitReachableWithout(info, options.stateLimit);
+            use.needed = without == 0;
+            if (without < 0)
+                report.faults.push_back(std::string(info.name) + ": the search without it stopped at " +
+                                        std::to_string(options.stateLimit) + " states: not proved needed");
+        }
         report.mechanics.push_back(use);
         const std::string name = info.name;
         if (use.framesOnWay == 0 && !use.needed)
