@@ -21,59 +21,17 @@
 #include <cstring>
 #include <string>
 
-#include "layer/palette.h"
 #include "layer/video.h"
 #include "play/game_state.h"
 #include "tools/levelcheck/arena_check.h"
 #include "tools/levelcheck/enemy_run.h"
 #include "tools/levelcheck/keyscript.h"
+#include "tools/levelcheck/report_output.h"
 #include "tools/levelcheck/room_report.h"
 #include "tools/levelcheck/search.h"
 #include "tools/levelcheck/trace_reader.h"
 
 namespace {
-// The level in grey; every place the commando's box has stood in red, dead ends in yellow, traps in
-// orange and pickups out of reach in magenta: shows where a way is missing.
-bool writeReachedPicture(const char* fileName, const RoomReport& r) {
-    FILE* f = std::fopen(fileName, "wb");
-    if (!f) return false;
-    std::fprintf(f, "P6\n320 200\n255\n");
-    static const uint8_t marks[5][3] = {{0, 0, 0}, {255, 0, 0}, {255, 255, 0}, {255, 140, 0}, {255, 0, 255}};
-    for (int i = 0; i < ScreenBytes; ++i) {
-        const PaletteEntry& c = StoredPalette[LevelMap[i]];
-        int grey = (c.red + c.green + c.blue) * 4 / 3 / 2;
-        unsigned char rgb[3] = {uint8_t(grey), uint8_t(grey), uint8_t(grey)};
-        if (solid(LevelMap[i])) rgb[2] = uint8_t(grey / 2 + 100);
-        if (const uint8_t m = r.picture.empty() ? 0 : r.picture[i]) std::memcpy(rgb, marks[m], 3);
-        std::fwrite(rgb, 1, 3, f);
-    }
-    std::fclose(f);
-    return true;
-}
-
-// The arena in grey; where commando 1, 2 and 3 get to in red, green and blue (mixed where they share a
-// place); resting places no opponent's grenade can hit in yellow.
-bool writeArenaPicture(const char* fileName, const ArenaReport& r) {
-    FILE* f = std::fopen(fileName, "wb");
-    if (!f) return false;
-    std::fprintf(f, "P6\n320 200\n255\n");
-    for (int i = 0; i < ScreenBytes; ++i) {
-        const PaletteEntry& c = StoredPalette[LevelMap[i]];
-        const uint8_t grey = uint8_t((c.red + c.green + c.blue) * 4 / 3 / 2);
-        unsigned char rgb[3] = {grey, grey, grey};
-        const uint8_t m = r.picture.empty() ? 0 : r.picture[i];
-        if (m & 7) {
-            rgb[0] = (m & 1) ? 255 : 40;
-            rgb[1] = (m & 2) ? 255 : 40;
-            rgb[2] = (m & 4) ? 255 : 40;
-        }
-        if (m & 8) rgb[0] = 255, rgb[1] = 230, rgb[2] = 0;
-        std::fwrite(rgb, 1, 3, f);
-    }
-    std::fclose(f);
-    return true;
-}
-
 int usage() {
     std::fprintf(stderr,
                  "usage: levelcheck --arena S-NAME.pcx [--strict] [--limit STATES] [--reached FILE.ppm]\n"
@@ -98,32 +56,6 @@ std::string shownName(const char* path) {
     if (size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".new") == 0) name.resize(name.size() - 4);
     return name;
-}
-
-void printReport(const std::string& name, const RoomReport& r) {
-    std::printf("%s: shortest way", name.c_str());
-    for (int slot = 0; slot < 3; ++slot) {
-        if (r.shortestFrames[slot] < 0) std::printf("%s commando %d none", slot ? ";" : "", slot + 1);
-        else
-            std::printf("%s commando %d %.1f s (%ld frames)", slot ? ";" : "", slot + 1,
-                        secondsOf(r.shortestFrames[slot]), r.shortestFrames[slot]);
-    }
-    std::printf("; %ld states\n", r.states);
-    std::string line;
-    for (const MechanicUse& u : r.mechanics) {
-        line += line.empty() ? "" : "; ";
-        line += mechanicInfo(u.mechanic).name;
-        if (u.mechanic == Mechanic::Deadly)
-            line += " felt on " + std::to_string(u.framesOnWay) + " frames of the way";
-        else
-            line += " on " + std::to_string(u.framesOnWay) + " frames of the way" + (u.needed ? ", needed" : "");
-    }
-    std::printf("%s: mechanics: %s\n", name.c_str(), line.empty() ? "none" : line.c_str());
-    if (r.pickupPixels) std::printf("%s: pickup pixels: %ld\n", name.c_str(), r.pickupPixels);
-    if (!r.traps.empty())
-        std::printf("%s: traps where only a lost life gets out: %s\n", name.c_str(),
-                    describeAreas(r.traps, "resting places").c_str());
-    for (const std::string& f : r.faults) std::printf("%s: FAULT: %s\n", name.c_str(), f.c_str());
 }
 
 bool loadSegment(const char* trace, long level, long after, TraceSegment& segment) {
@@ -258,7 +190,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "levelcheck: cannot write %s\n", reachedFile);
         return 1;
     }
-    printReport(name, report);
+    printRoomReport(name, report);
     if (!report.exitFound) {
         std::fprintf(stderr, "levelcheck: %s: the exit cannot be reached by commando 1 (%s after %ld states)\n",
                      picture, report.limitReached ? "search limit reached" : "every reachable place tried",
