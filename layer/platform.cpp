@@ -144,8 +144,9 @@ bool standStill() {
         backend->presentIfDue();
         const uint32_t now = backend->millis();
         // Headless: straight to the next scheduled moment; the window: short sleeps, events between.
-        const uint32_t untilNext = nextScheduled(now) - now;
-        backend->pass(untilNext > 0 && untilNext < 0x7FFFFFFFu ? static_cast<int>(untilNext) : 1);
+        // (The window's pass sleeps a few milliseconds at most, whatever it is asked.)
+        const uint32_t untilNext = std::clamp<uint32_t>(nextScheduled(now) - now, 1u, 0x7FFFFFFFu);
+        backend->pass(static_cast<int>(untilNext));
         handleEvents();
         checkSchedule();
     }
