@@ -90,19 +90,23 @@ badline)
   [ "$(grep -c . moved.json.err)" -eq 2 ] || fail "more messages than bad lines: $(cat moved.json.err)"
   ;;
 pause)
-  # Paused twice: by F12 on the title as it fades in (1 s) and by the script in the middle of the
-  # room (2 s); a key tapped, a pad plugged in and its button pressed during the
-  # pause reach nothing. The trace is the same; the WAV is the same with the paused stretches silent.
-  play "$route" ref.json 60000 --audio-out ref.wav
-  { shift_from 10000 2000 <"$route" | shift_from 500 1000
-    printf '500 tap f12\n1500 tap f12\n11000 pause\n11500 tap l\n12000 pad 1 connect\n12100 pad 1 down a\n13000 resume\n13500 pad 1 up a\n'; } >paused.keys
-  play paused.keys paused.json 63000 --audio-out paused.wav
+  # Paused twice: by F12 while the title fades in (1 s) and by the script in the middle of the room
+  # (2 s); a key tapped, a pad plugged in and its button pressed during the pause reach nothing. The
+  # trace is the same; the fade goes on where it stood (the same screens at the same game times,
+  # and the screen stands still while paused); the WAV is the same with the paused stretches silent.
+  play "$route" ref.json 60000 --audio-out ref.wav --shot 100:ref-100.png --shot 150:ref-150.png
+  { shift_from 10000 2000 <"$route" | shift_from 100 1000
+    printf '100 tap f12\n1100 tap f12\n11000 pause\n11500 tap l\n12000 pad 1 connect\n12100 pad 1 down a\n13000 resume\n13500 pad 1 up a\n'; } >paused.keys
+  play paused.keys paused.json 63000 --audio-out paused.wav --shot 600:paused-600.png --shot 1150:paused-1150.png
   same ref.json paused.json
+  same ref-100.png paused-600.png
+  same ref-150.png paused-1150.png
+  cmp -s ref-100.png ref-150.png && fail "the title does not change from 100 to 150 ms: no fade to resume"
   tail -c +45 ref.wav >ref.pcm
   tail -c +45 paused.wav >paused.pcm
-  # 44100 frames a second of 4 bytes: the first pause at 500 ms for 1000 ms, the second at 10000 ms
+  # 44100 frames a second of 4 bytes: the first pause at 100 ms for 1000 ms, the second at 10000 ms
   # of the game's clock for 2000 ms.
-  a1=$((22050 * 4)) s1=$((44100 * 4)) a2=$((441000 * 4)) s2=$((88200 * 4))
+  a1=$((4410 * 4)) s1=$((44100 * 4)) a2=$((441000 * 4)) s2=$((88200 * 4))
   [ "$(stat -c %s paused.pcm)" -eq $(($(stat -c %s ref.pcm) + s1 + s2)) ] || fail "the WAV is not longer by the paused stretches"
   cmp -s -n $a1 ref.pcm paused.pcm || fail "music differs before the first pause"
   cmp -s -n $s1 <(tail -c +$((a1 + 1)) paused.pcm) /dev/zero || fail "the first pause is not silent"
@@ -110,8 +114,9 @@ pause)
     fail "music differs between the pauses"
   cmp -s -n $s2 <(tail -c +$((a2 + s1 + 1)) paused.pcm) /dev/zero || fail "the second pause is not silent"
   cmp -s <(tail -c +$((a2 + 1)) ref.pcm) <(tail -c +$((a2 + s1 + s2 + 1)) paused.pcm) || fail "music differs after the pauses"
-  # The music really plays there (a silent stretch would prove nothing).
-  [ "$(head -c $a1 ref.pcm | tr -d '\0' | wc -c)" -gt 1000 ] || fail "no music before the first pause"
+  # The music really plays around both pauses (silence would prove nothing).
+  [ "$(tail -c +$((a1 - 4000)) ref.pcm | head -c 8000 | tr -d '\0' | wc -c)" -gt 1000 ] || fail "no music at the first pause"
+  [ "$(tail -c +$((a2 - 4000)) ref.pcm | head -c 8000 | tr -d '\0' | wc -c)" -gt 1000 ] || fail "no music at the second pause"
   ;;
 tap)
   # Ten taps of 1 ms on the right arrow, each shorter than a frame: each is seen in one frame and
