@@ -202,8 +202,9 @@ namespace {
 RunResult run(const TempFolder& folder, const std::string& program, const std::string& keys,
               const std::string& options) {
     writeText(folder.file("keys.txt"), keys);
-    const std::string command =
-        "cd '" + folder.path + "' && " + program + " --headless --keys keys.txt " + options + " >run.out 2>run.err";
+    // The player's own controls file never changes what a test's keys do.
+    const std::string command = "cd '" + folder.path + "' && XDG_CONFIG_HOME='" + folder.path + "/config' " + program +
+                                " --headless --keys keys.txt " + options + " >run.out 2>run.err";
     const int raw = std::system(command.c_str());
     RunResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -227,8 +228,8 @@ RunResult runGameWith(const TempFolder& folder, const std::string& environment, 
 int startGame(const TempFolder& folder, const std::string& keys, const std::string& options) {
     writeText(folder.file("keys.txt"), keys);
     // exec, so that the process id is the game's own and a signal reaches it directly.
-    const std::string command = "cd '" + folder.path + "' && exec '" DORVANTO_PROGRAM "' --headless --keys keys.txt " +
-                                options + " >run.out 2>run.err";
+    const std::string command = "cd '" + folder.path + "' && XDG_CONFIG_HOME='" + folder.path + "/config' exec '" DORVANTO_PROGRAM
+                                "' --headless --keys keys.txt " + options + " >run.out 2>run.err";
     const pid_t pid = fork();
     if (pid == 0) {
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
