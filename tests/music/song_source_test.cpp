@@ -171,6 +171,10 @@ TEST(SongSource, StuckNotesAreFound) {
                                                 "section u\n  a notes t step=16 : . . - .\norder s u\n", {}, 0},
       {"a silenced channel", "section s\n  a notes t step=16 : c4 . . -\nsection u\n  b drums : k...\n"
                              "order s u\n", {}, 0},
+      {"a note cut short", "section s\n  a notes t step=16 : c4 . . c4'3\nsection u\n  b drums : k...\norder s u\n", {}, 0},
+      {"a note faded out", "section s\n  a notes t step=16 : c4 . . c4>\nsection u\n  b drums : k...\norder s u\n", {}, 0},
+      {"a fade that stops short", "section s\n  a notes t step=4 : c4:15 c4>1\nsection u\n  b drums : k...\norder s u\n",
+       {0, 1, 0}, 0},
       {"a struck sound", "section s\n  a notes p step=16 : c4 . . .\nsection u\n  b drums : k...\norder s u\n", {}, 0},
       {"a drum line that starts late", "section s\n  a notes t step=16 : c4 . . .\nsection u\n  a drums : ..k.\n"
                                        "order s u s\n", {0, 1, 0}, 2 * row},

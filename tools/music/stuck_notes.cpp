@@ -1,5 +1,6 @@
 #include "tools/music/stuck_notes.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace music {
@@ -22,6 +23,7 @@ std::vector<StuckNote> findStuckNotes(const Song& song) {
   for (int ch = 0; ch < channels; ++ch) {
     bool sounding = false;  // a looped note is playing
     bool stuck = false;     // ... and has passed the rows it was asked for
+    int volume = 0;         // its volume, as the slides move it
     StuckNote current;
     for (size_t at = 0; at < orders.size(); ++at) {
       const Pattern& p = song.sections[size_t(song.order[size_t(orders[at])])];
@@ -32,6 +34,15 @@ std::vector<StuckNote> findStuckNotes(const Song& song) {
           if (stuck) record(current);
           stuck = false;
           sounding = c.note >= 0 && song.instruments[size_t(c.instrument - 1)].loop && c.volume != 0;
+          if (c.note >= 0) volume = c.volume >= 0 ? c.volume : song.instruments[size_t(c.instrument - 1)].volume;
+        }
+        // A cut or a fade to nothing silences the note as surely as a note-off.
+        const int ticks = std::max(1, song.speed - 1);
+        if (c.fx == Fx::VolumeDown) volume -= c.fxParam * ticks;
+        if (c.fx == Fx::VolumeUp) volume = std::min(64, volume + c.fxParam * ticks);
+        if (sounding && (c.fx == Fx::Cut || volume <= 0) && c.asked) {
+          sounding = false;
+          continue;
         }
         if (sounding && !c.asked && !stuck) {
           stuck = true;
