@@ -91,7 +91,9 @@ void applyControlsText(const std::string& text, std::vector<std::string>& proble
         if (hash != std::string::npos) line.resize(hash);
         line = trim(line);
         if (line.empty()) continue;
-        auto bad = [&](const std::string& why) { problems.push_back("line " + std::to_string(lineNumber) + ": " + why); };
+        auto bad = [&](const std::string& why) {
+            problems.push_back("line " + std::to_string(lineNumber) + ": " + why);
+        };
         const size_t equals = line.find('=');
         if (equals == std::string::npos) {
             bad("no '=' in '" + line + "'");
@@ -170,7 +172,9 @@ void loadControlsFile(const char* programName) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         // No file is the usual case: the game's own keys.
-        if (errno != ENOENT) fprintf(stderr, "%s: cannot read %s (%s); the game's own keys stand\n", programName, path.c_str(), strerror(errno));
+        if (errno != ENOENT)
+            fprintf(stderr, "%s: cannot read %s (%s); the game's own keys stand\n", programName, path.c_str(),
+                    strerror(errno));
         return;
     }
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -180,5 +184,6 @@ void loadControlsFile(const char* programName) {
     }
     std::vector<std::string> problems;
     applyControlsText(text, problems);
-    for (const std::string& p : problems) fprintf(stderr, "%s: %s: %s; line ignored\n", programName, path.c_str(), p.c_str());
+    for (const std::string& p : problems)
+        fprintf(stderr, "%s: %s: %s; line ignored\n", programName, path.c_str(), p.c_str());
 }

@@ -12,8 +12,8 @@
 constexpr bool same(int ours, int sdl) { return ours == sdl; }
 static_assert(same(PadA, SDL_CONTROLLER_BUTTON_A) && same(PadBack, SDL_CONTROLLER_BUTTON_BACK) &&
               same(PadStart, SDL_CONTROLLER_BUTTON_START) && same(PadDpadUp, SDL_CONTROLLER_BUTTON_DPAD_UP) &&
-              same(PadDpadRight, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) && same(PadTouchpad, SDL_CONTROLLER_BUTTON_TOUCHPAD) &&
-              same(PadButtonCount, SDL_CONTROLLER_BUTTON_MAX));
+              same(PadDpadRight, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) &&
+              same(PadTouchpad, SDL_CONTROLLER_BUTTON_TOUCHPAD) && same(PadButtonCount, SDL_CONTROLLER_BUTTON_MAX));
 static_assert(same(PadLeftX, SDL_CONTROLLER_AXIS_LEFTX) && same(PadLeftY, SDL_CONTROLLER_AXIS_LEFTY) &&
               same(PadRightTrigger, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) && same(PadAxisCount, SDL_CONTROLLER_AXIS_MAX));
 

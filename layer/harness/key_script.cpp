@@ -165,7 +165,8 @@ bool parseKeyScript(const std::string& text, std::vector<KeyScriptEvent>& events
                 if (axis < 0) return fail(name.empty() ? "missing axis name" : "unknown axis '" + name + "'");
                 const std::string valueWord = nextWord(rest);
                 int value = 0;
-                if (!parseInt(valueWord, -32768, 32767, value)) return fail("bad axis value '" + valueWord + "' (-32768 to 32767)");
+                if (!parseInt(valueWord, -32768, 32767, value))
+                    return fail("bad axis value '" + valueWord + "' (-32768 to 32767)");
                 addPad(at, InputEvent::PadAxisMove, axis, value);
             } else {
                 return fail(what.empty() ? "missing pad action" : "unknown pad action '" + what + "'");

@@ -78,7 +78,8 @@ TEST_F(InputTest, EachPadHoldsExactlyItsPlayersEntries) {
         const int pad = 11 + player;
         for (const auto& b : buttons) {
             press(pad, b.button);
-            EXPECT_EQ(held(), std::vector<int>{PlayerActionEntries[player][b.action]}) << "player " << player << " button " << b.button;
+            EXPECT_EQ(held(), std::vector<int>{PlayerActionEntries[player][b.action]})
+                << "player " << player << " button " << b.button;
             EXPECT_EQ(keysDown, 1);
             release(pad, b.button);
             EXPECT_TRUE(held().empty()) << "player " << player << " button " << b.button;
