@@ -37,11 +37,12 @@ xs() { sed 's/.*"players":\[//' | awk -F'"x":' -v p="$1" '{ split($(p + 1), a, "
 case $case in
 pad2)
   # Two commandos: 1 on the keyboard along the route, 2 wandering; once with its keys, once with the
-  # second pad (the first pad idle). The traces are the same frame for frame, through the whole room.
+  # second pad (the first pad sets two players on the title, then stays idle). The traces are the
+  # same frame for frame, through the whole room.
   moves2='6000 +d|6600 -d|7000 +tab|7100 -tab|8000 +a|8300 -a|9000 +grave|9040 -grave|9500 +d|9600 +tab|9700 -tab|10400 -d|12000 +s|12500 -s|13000 +a|13900 -a|14000 +tab|14050 -tab'
   { cat "$route"; echo "600 tap right"
     tr '|' '\n' <<<"$moves2" | sed 's/ +/ down /; s/ -/ up /'; } >keys.keys
-  { cat "$route"; echo "600 tap right"; echo "0 pad 7 connect"; echo "0 pad 3 connect"
+  { cat "$route"; echo "600 pad 7 tap dpright"; echo "0 pad 7 connect"; echo "0 pad 3 connect"
     tr '|' '\n' <<<"$moves2" | sed 's/ +d$/ pad 3 down dpright/; s/ -d$/ pad 3 up dpright/;
       s/ +tab$/ pad 3 down a/; s/ -tab$/ pad 3 up a/; s/ +a$/ pad 3 axis leftx -32768/; s/ -a$/ pad 3 axis leftx 0/;
       s/ +grave$/ pad 3 down x/; s/ -grave$/ pad 3 up x/; s/ +s$/ pad 3 axis lefty 30000/; s/ -s$/ pad 3 axis lefty 0/'; } >pad.keys
