@@ -17,7 +17,7 @@ const StoryLevel LevelTable[StoryLevelCount] = {
     {"level7.pcx", "dorvanto.s3m",
      "      - KENTT\x8E 7: KYLPYHUONE -\r\nKylpyhuone! Komentajat eiv\x84t osaa\r\nuida. Paitsi ett\x84 osaavat.\r\nSaippuaa ei sy\x94" "d\x84.\r\n"},
     {"level8.pcx", "kuivoo.s3m",
-     "      - KENTT\x8E 8: MAKUUHUONE -\r\nMakuuhuoneen lattia on vahattu.\r\nLiukkaalla ei pys\x84hdyt\x84, ellei\r\nsein\x84 pys\x84yt\x84. \x8El\x84 her\x84t\x84 ket\x84\x84n.\r\n"},
+     "      - KENTT\x8E 8: MAKUUHUONE -\r\nS\x84ngyn verhoissa on satiininauhat.\r\nLiukkaasta renkaasta p\x84\x84see yl\x94s,\r\njos osuu kohdalle. \x8El\x84 her\x84t\x84 ket\x84\x84n.\r\n"},
     {"level9.pcx", "tanssiva.s3m",
      "      - KENTT\x8E 9: ETEINEN -\r\nEteisess\x84 on kenki\x84, takkeja ja\r\njokainen vaara, jonka olet t\x84h\x84n\r\nmenness\x84 n\x84hnyt. Kaikki kerralla.\r\n"},
     {"level10.pcx", "dorvanto.s3m",
