@@ -48,10 +48,10 @@ TEST_P(BuiltModule, IsAFinishedSongTheGameCanPlay) {
   double seconds = openmpt_module_get_duration_seconds(m.get());
   EXPECT_GE(seconds, 120.0) << name << ": two to three minutes before the loop";
   EXPECT_LE(seconds, 180.0) << name;
-  // Played, not typed: expressive effect commands on at least three rows in ten, of several kinds.
+  // Played, not typed: expressive effect commands on at least three rows in ten, of five kinds or more.
   music::EffectCount fx = music::countEffects(m.get());
   EXPECT_GE(fx.perRow(), 0.3) << name;
-  EXPECT_GE(fx.kinds(), 3) << name;
+  EXPECT_GE(fx.kinds(), 5) << name;
 
   // Rendered as the game plays it: 44100 Hz stereo at the library's default gain, and on
   // through the jump back to the loop point.
