@@ -1,4 +1,4 @@
-// The viewer's whole state. Like the original DOS program it is global: one help
+// The viewer's whole state, kept global because there is only ever one of each: one help
 // text, one virtual screen, one text screen.
 #pragma once
 
@@ -22,8 +22,8 @@ constexpr std::uint8_t kAttrScrollBar = 0x13;   // cyan on blue
 extern std::uint8_t textScreen[kScreenSize];
 
 extern std::uint8_t* txt;       // points at textScreen
-// The file size. The DOS original kept it in 16 bits, so a file above 32767 bytes
-// turned it negative and the viewer showed nothing; it is wide here.
+// The file size. Wide on purpose: in 16 bits a file above 32767 bytes would turn it negative
+// and the viewer would show nothing.
 extern std::int64_t koko;
 extern std::int16_t riveja;     // line feeds among the bytes held
 extern std::int16_t currivi;    // line number of the top line

@@ -1,5 +1,5 @@
-// The 256 colour registers and the fades. The fades read the registers back and step them,
-// as the originals did through the ports, so nothing but StoredPalette is kept beside them.
+// The 256 colour registers and the fades. The fades read the registers back and step them, the
+// way a VGA program reads its DAC ports, so nothing but StoredPalette is kept beside them.
 #include "layer/palette.h"
 
 #include <cstring>

@@ -202,8 +202,8 @@ TEST_F(PcxTest, InvertedCornersGiveAnEmptyPicture) {
 }
 
 TEST_F(PcxTest, DataShorterThanThePictureStopsAtTheEndOfTheFile) {
-    // With a palette after short data, the decoder reads on into the palette bytes as the original
-    // did, but never past the end of the file or the buffers.
+    // With a palette after short data, the decoder reads on into the palette bytes as picture data
+    // (it cannot tell them apart), but never past the end of the file or the buffers.
     load({0xC2, 0x05}, std::vector<uint8_t>(768, 0xC1));
     EXPECT_EQ(Screen[0], 5);
     EXPECT_EQ(Screen[1], 5);

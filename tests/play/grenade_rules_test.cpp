@@ -41,7 +41,7 @@ TEST_F(GrenadeRules, ACeilingBounceSendsItDownAndCountsLikeAFloorBounce) {
     paint(0, 59, 320, 1, Wall);
     PlayerState& g = launch(100, 60, 0, -1);
     updateGrenade(0);
-    // Step 1: ceiling, +0.9, no move yet. Step 2: ceiling again, +0.8, and the accumulator passes 1.
+    // First move: ceiling, +0.9, no move yet. Second: ceiling again, +0.8, and the accumulator passes 1.
     EXPECT_EQ(g.grenadeBounces, 2);
     EXPECT_EQ(g.grenadeY, 61);
     EXPECT_EQ(g.grenadeVelocityY, static_cast<float>(static_cast<double>(BounceSpeeds.ceiling[1]) + 0.05));

@@ -1,5 +1,6 @@
 // The finer rules of the commando update: pushing apart at the box edges, the spark's life, the edge
-// counts that stand for the whole update, colour zones that meet in one box, and the order of step 11.
+// counts that stand for the whole update, colour zones that meet in one box, and the order
+// of the colour rules: pickups first, then the exit, then death.
 #include <gtest/gtest.h>
 
 #include "play/player.h"
