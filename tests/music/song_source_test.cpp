@@ -2,6 +2,9 @@
 // cannot be understood is refused with its line number.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "tests/music/music_test_support.h"
 #include "tools/music/arrange.h"
 #include "tools/music/song_parser.h"
 #include "tools/music/stuck_notes.h"
@@ -258,6 +261,30 @@ TEST(SongSource, SectionVolumeScalesItsNotes) {
   EXPECT_EQ(arr.patterns[0].at(0, 1, 4).volume, 30);  // the kick at its own 60
   EXPECT_EQ(arr.patterns[1].at(0, 0, 4).volume, 40);
   EXPECT_EQ(song.sections[0].at(0, 0, 4).volume, 40);  // the source stays as written
+}
+
+// The examples of the data folder's README compose as they stand, so the documentation stays true:
+// the small song in every format, and the effects example inside a song of its own.
+TEST(SongSource, TheReadmeExamplesCompose) {
+  std::ifstream in(std::string(DORVANTO_MUSIC_SOURCE_DIR) + "/../README.md");
+  ASSERT_TRUE(in);
+  std::string line, song, effects;
+  bool inSong = false, inEffects = false;
+  while (std::getline(in, line)) {
+    const bool code = line.rfind("    ", 0) == 0;
+    if (line.rfind("    # A four-bar loop", 0) == 0) inSong = true;
+    if (line.rfind("    lead notes lead : a5:4~", 0) == 0) inEffects = true;
+    if (!code && !line.empty()) inSong = inEffects = false;
+    if (inSong) song += (line.size() >= 4 ? line.substr(4) : "") + "\n";
+    if (inEffects && code) effects += "  " + line.substr(4) + "\n";
+  }
+  ASSERT_FALSE(song.empty());
+  ASSERT_EQ(std::count(effects.begin(), effects.end(), '\n'), 3) << effects;
+  for (const char* ext : {".s3m", ".mod", ".mtm"}) EXPECT_NO_THROW(music_test::compose(song, ext)) << ext << "\n" << song;
+  const std::string withEffects =
+      "channel lead\nchannel drum\nchannel lead2\ninstrument lead pulse\ninstrument kick kick\ninstrument snare snare\n"
+      "drumkit k=kick s=snare\nsection x\n" + effects + "order x\n";
+  for (const char* ext : {".s3m", ".mod"}) EXPECT_NO_THROW(music_test::compose(withEffects, ext)) << ext << "\n" << withEffects;
 }
 
 }  // namespace
