@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Pads, moved keys, the pause and short taps in the real program, on story level 1 and its key script.
 #   controls.sh GAMEDATA_DIR CASE      CASE: pad2 | unplug | remap | badline | pause | tap | padgame
-# Exit status 77 (skipped) while the data folder cannot run a game yet.
+# A data file the build should have made and did not fails the test.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 gamedata=$(cd "$1" && pwd) case=$2
 for need in dorvanto paajuttu.pcx joukkio.pcx midas.cfg level1.pcx; do
   if [ ! -e "$gamedata/$need" ]; then
-    echo "skipped: $need is not built yet"
-    exit 77
+    echo "missing from the data folder: $need" >&2
+    exit 1
   fi
 done
 work=$(mktemp -d)

@@ -5,8 +5,8 @@
 #         "level1.pcx") and must be completed;
 # secret: the secret level is entered from the first level and completed;
 # game:   the eleventh story level is completed, which leads to the ending.
-# The trace is read by the level checker ($LEVELCHECK). Exit status 77 (skipped) while the data folder
-# cannot run a game yet.
+# The trace is read by the level checker ($LEVELCHECK). A data file the build should have made and
+# did not fails the test.
 set -u
 absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 gamedata=$(absolute "$1") level=$2 keys=$(absolute "$3") goal=${4:-level} seed=${5:-1} until=${6:-1500000}
@@ -14,13 +14,13 @@ gamedata=$(absolute "$1") level=$2 keys=$(absolute "$3") goal=${4:-level} seed=$
 checker=$(absolute "${LEVELCHECK:?set LEVELCHECK to the level checker program}")
 for need in dorvanto paajuttu.pcx joukkio.pcx midas.cfg; do
   if [ ! -e "$gamedata/$need" ]; then
-    echo "skipped: $need is not built yet"
-    exit 77
+    echo "missing from the data folder: $need" >&2
+    exit 1
   fi
 done
 if [ "$level" != - ] && [ ! -e "$level" ]; then
-  echo "skipped: $(basename "$level") is not built yet"
-  exit 77
+  echo "missing: $level" >&2
+  exit 1
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
