@@ -23,8 +23,8 @@ namespace {
 
 constexpr int ChaseRange = 50;
 
-bool freeColour(uint8_t colour) { return colour == 0 || colour >= 128; }
-bool highColour(uint8_t colour) { return colour >= 128; }
+bool freeColour(uint8_t colour) { return !solid(colour); }
+bool highColour(uint8_t colour) { return colour >= FirstEnemyMarker; }
 int trunc(float v) { return static_cast<int>(v); }
 int trunc(double v) { return static_cast<int>(v); }
 void addTo(float& field, double amount) { field = static_cast<float>(static_cast<double>(field) + amount); }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "layer/sound.h"
+#include "play/level_colours.h"
 
 enum GameMode : int8_t { Team = 0, Battle = 1 };
 
@@ -110,7 +111,6 @@ constexpr float ceilingBounce[6] = {0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f};
 inline long mapIndex(double x, double y, long offset = 0) {
     return static_cast<long>(x + static_cast<double>(TuningConstants::rowWidth) * y + static_cast<double>(offset));
 }
-inline bool solid(uint8_t colour) { return colour >= 1 && colour <= 127; }
 
 // The one way game play reads LevelMap. Probes near the picture's edges (rows above 0 or below 199, and the
 // columns -1 and 320 that wrap past the first or last byte) address bytes outside the 64000 of the picture;

@@ -100,7 +100,7 @@ void scanMarkers() {
                 // Markers past the 60th are removed from the picture but make no enemy.
                 if (enemies.enemyCount < MaxEnemies) {
                     EnemySlot& e = enemies.slots[enemies.enemyCount];
-                    e.kind = static_cast<int8_t>(p - 127);
+                    e.kind = static_cast<int8_t>(p - FirstEnemyMarker + 1);
                     e.x = static_cast<float>(x - 1);
                     e.y = static_cast<float>(y - 1);
                     ++enemies.enemyCount;

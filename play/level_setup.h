@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "play/level_colours.h"
+
 struct StoryLevel {
     const char* picture;
     const char* music;
@@ -11,11 +13,6 @@ constexpr int StoryLevelCount = 11;
 extern const StoryLevel LevelTable[StoryLevelCount];
 extern const char* const BattleBriefing;
 extern const char* const SecretBriefing;
-
-// Start markers of the commandos, slot 0, 1, 2.
-constexpr uint8_t StartMarkers[3] = {251, 242, 243};
-constexpr uint8_t FirstEnemyMarker = 128;
-constexpr uint8_t LastEnemyMarker = 132;
 
 // The next story level: one more, and back to the first from outside 0..10.
 void advanceLevelIndex();

@@ -4,6 +4,7 @@
 #include "layer/video.h"
 #include "play/game_state.h"
 #include "play/grenade.h"
+#include "play/level_colours.h"
 #include "play/scoring.h"
 
 namespace TC = TuningConstants;
@@ -22,19 +23,7 @@ const KeyBinding KeyBindings[3] = {
 
 namespace {
 
-// Special colours of the level picture as the commandos feel them.
-constexpr uint8_t SlideColour = 120;
-constexpr uint8_t NoGravityColour = 239;
-constexpr uint8_t HighSpringColour = 241;
-constexpr uint8_t PickupToWater = 244;
-constexpr uint8_t PickupToEmpty = 245;
-constexpr uint8_t CarryLeftColour = 246;
-constexpr uint8_t CarryRightColour = 247;
-constexpr uint8_t LowSpringColour = 248;
-constexpr uint8_t DeadlyColour = 249;
-constexpr uint8_t ExitColour = 252;
-constexpr uint8_t ClimbColour = 253;
-constexpr uint8_t WaterColour = 254;
+// The spark drawn over the water.
 constexpr uint8_t SparkColour = 9;
 
 constexpr int16_t KeyJumpFrames = 30;
@@ -48,7 +37,7 @@ bool held(uint8_t scanCode) { return KeyState[scanCode] != 0; }
 // Each float sum is formed in double and rounded once when stored.
 void addTo(float& field, double amount) { field = static_cast<float>(static_cast<double>(field) + amount); }
 
-bool canSwimOrClimb(int p) { return colourCount(p, WaterColour) > 1 || colourCount(p, ClimbColour) > 0; }
+bool canSwimOrClimb(int p) { return colourCount(p, WaterColour) >= SwimPixels || colourCount(p, ClimbColour) > 0; }
 
 constexpr int PushPasses = 4;
 
@@ -80,7 +69,7 @@ void pushApart(int p) {
 void updateSpark(int p) {
     PlayerState& pl = players[p];
     if (pl.sparkCooldown > 0) --pl.sparkCooldown;
-    if (colourCount(p, WaterColour) > 5 && pl.sparkX == 0 && pl.sparkY == 0 && pl.sparkCooldown == 0) {
+    if (colourCount(p, WaterColour) >= DeepWaterPixels && pl.sparkX == 0 && pl.sparkY == 0 && pl.sparkCooldown == 0) {
         pl.sparkX = static_cast<int16_t>(pl.x);
         pl.sparkY = static_cast<int16_t>(pl.y);
     }
@@ -173,7 +162,7 @@ bool updatePlayer(int p) {
 
     if (pl.jumpTimer > 0) {
         --pl.jumpTimer;
-        if (colourCount(p, WaterColour) < 6) {
+        if (colourCount(p, WaterColour) < DeepWaterPixels) {
             if (colourCount(p, ClimbColour) == 0) addTo(pl.y, -static_cast<double>(TC::two));
             if (edgeCount(p, 1) > 0) {
                 addTo(pl.y, 1.0);
@@ -195,8 +184,8 @@ bool updatePlayer(int p) {
     if (colourCount(p, CarryLeftColour) > 0) pl.velocityX = TC::minusOne;
 
     if (colourCount(p, PickupToEmpty) > 0 || colourCount(p, PickupToWater) > 0) collectPickups(p);
-    if (gameSettings.gameMode == Team && colourCount(p, ExitColour) > 1) return true;
-    if (pl.y >= TC::fallRow || colourCount(p, DeadlyColour) > 1) {
+    if (gameSettings.gameMode == Team && colourCount(p, ExitColour) >= ExitPixels) return true;
+    if (pl.y >= TC::fallRow || colourCount(p, DeadlyColour) >= DeadlyPixels) {
         loseLife(p, LifeLoss::Fall);
         return false;
     }
@@ -247,7 +236,7 @@ void readPlayerInput(int p) {
         pl.velocityY = 1.0f;
     }
     if (held(keys.jump) &&
-        (edgeCount(p, 3) > 0 || colourCount(p, WaterColour) > 1 || colourCount(p, ClimbColour) > 0 ||
+        (edgeCount(p, 3) > 0 || colourCount(p, WaterColour) >= SwimPixels || colourCount(p, ClimbColour) > 0 ||
          colourCount(p, NoGravityColour) > 0) &&
         pl.jumpTimer == 0) {
         pl.jumpTimer = KeyJumpFrames;

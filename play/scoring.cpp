@@ -3,6 +3,7 @@
 #include "layer/video.h"
 #include "play/frame.h"
 #include "play/game_state.h"
+#include "play/level_colours.h"
 #include "play/player.h"
 
 namespace TC = TuningConstants;
@@ -18,13 +19,13 @@ void collectPickups(int p) {
         for (int c = 0; c < 4; ++c) {
             const long at = mapIndex(static_cast<double>(pl.x) + c, static_cast<double>(pl.y) + r);
             // Outside the picture mapPixel reads 0, which collects nothing, so nothing is written there.
-            if (mapPixel(at) == 244) {
-                LevelMap[at] = 254;
+            if (mapPixel(at) == PickupToWater) {
+                LevelMap[at] = WaterColour;
                 awardPoints(p, PickupPoints);
                 ++pl.itemsCollected;
             }
-            if (mapPixel(at) == 245) {
-                LevelMap[at] = 0;
+            if (mapPixel(at) == PickupToEmpty) {
+                LevelMap[at] = FreeColour;
                 awardPoints(p, PickupPoints);
                 ++pl.itemsCollected;
             }

@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "play/level_colours.h"
 #include "layer/pcx.h"
 #include "layer/random.h"
 #include "layer/video.h"
@@ -21,7 +22,8 @@
 
 namespace {
 
-constexpr uint8_t Floor = 40, Wall = 133, Exit = 252, Start = 251, VerticalPatrol = 131, WandererMark = 130;
+constexpr uint8_t Floor = 40, Wall = 133, Exit = ExitColour, Start = StartMarkers[0],
+                  VerticalPatrol = FirstEnemyMarker + 3, WandererMark = FirstEnemyMarker + 2;
 constexpr int FloorRow = 180;
 
 std::vector<uint8_t> pixels;

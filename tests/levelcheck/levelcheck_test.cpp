@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 
+#include "play/level_colours.h"
 #include "layer/video.h"
 #include "tools/levelcheck/room_report.h"
 #include "tools/levelcheck/search.h"
@@ -13,11 +14,11 @@ namespace {
 
 constexpr uint8_t Floor = 40;    // solid
 constexpr uint8_t Wall = 133;    // free background
-constexpr uint8_t Exit = 252;
-constexpr uint8_t Spring = 248;
-constexpr uint8_t Climb = 253;
-constexpr uint8_t Deadly = 249;
-constexpr uint8_t Start = 251;
+constexpr uint8_t Exit = ExitColour;
+constexpr uint8_t Spring = LowSpringColour;
+constexpr uint8_t Climb = ClimbColour;
+constexpr uint8_t Deadly = DeadlyColour;
+constexpr uint8_t Start = StartMarkers[0];
 constexpr int FloorRow = 180;
 
 void fill(int x0, int y0, int x1, int y1, uint8_t colour) {

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "play/level_colours.h"
 #include "layer/video.h"
 #include "tools/levelcheck/room_report.h"
 #include "tools/levelcheck/search.h"
@@ -17,8 +18,9 @@
 
 namespace {
 
-constexpr uint8_t Floor = 40, Wall = 133, Exit = 252, Start = 251, Start2 = 242, Start3 = 243;
-constexpr uint8_t Spring = 248, Water = 254, Deadly = 249, Pickup = 245;
+constexpr uint8_t Floor = 40, Wall = 133, Exit = ExitColour, Start = StartMarkers[0],
+                  Start2 = StartMarkers[1], Start3 = StartMarkers[2];
+constexpr uint8_t Spring = LowSpringColour, Water = WaterColour, Deadly = DeadlyColour, Pickup = PickupToEmpty;
 constexpr int FloorRow = 150;
 
 void fill(int x0, int y0, int x1, int y1, uint8_t colour) {

@@ -3,13 +3,14 @@
 // of the colour rules: pickups first, then the exit, then death.
 #include <gtest/gtest.h>
 
+#include "play/level_colours.h"
 #include "play/player.h"
 #include "tests/play/play_fixture.h"
 
 namespace {
 
 constexpr uint8_t Wall = 50;
-constexpr uint8_t NoGravity = 239, Water = 254, Climb = 253;
+constexpr uint8_t NoGravity = NoGravityColour, Water = WaterColour, Climb = ClimbColour;
 constexpr uint8_t Up = 0x48, Down = 0x50, Jump = 0x1C;
 
 class PlayerRules : public PlayField {

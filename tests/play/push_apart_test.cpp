@@ -8,13 +8,14 @@
 // Below, "P0 vs P1" is P0's push away from P1, "rNcM" the pixel tested, "->" where P0 then stands.
 #include <gtest/gtest.h>
 
+#include "play/level_colours.h"
 #include "play/frame.h"
 #include "play/game_state.h"
 #include "tests/play/play_fixture.h"
 
 namespace {
 
-constexpr uint8_t NoGravity = 239, Floor = 50;
+constexpr uint8_t NoGravity = NoGravityColour, Floor = 50;
 
 struct Spot {
     float x, y;

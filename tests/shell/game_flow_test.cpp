@@ -5,13 +5,14 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+#include "play/level_colours.h"
 #include "shell/hiscores.h"
 #include "tests/shell/shell_fixtures.h"
 
 namespace {
-constexpr uint8_t FirstPlayerStart = 251;
-constexpr uint8_t SecondPlayerStart = 242;
-constexpr uint8_t Pickup = 245;
+constexpr uint8_t FirstPlayerStart = StartMarkers[0];
+constexpr uint8_t SecondPlayerStart = StartMarkers[1];
+constexpr uint8_t Pickup = PickupToEmpty;
 constexpr uint8_t Ground = 20;
 
 // An empty room: commandos start near the top left and fall out of the bottom, six lives in a row.

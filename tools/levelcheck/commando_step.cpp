@@ -2,6 +2,7 @@
 
 #include "layer/video.h"
 #include "play/game_state.h"
+#include "play/level_colours.h"
 #include "play/level_setup.h"
 #include "play/player.h"
 #include "tools/levelcheck/input_bits.h"
@@ -47,4 +48,4 @@ StepOutcome stepFrame(uint8_t input) {
     return update();
 }
 
-bool verticalKeysWork() { return colourCount(0, 253) > 0 || colourCount(0, 254) > 1; }
+bool verticalKeysWork() { return colourCount(0, ClimbColour) > 0 || colourCount(0, WaterColour) >= SwimPixels; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layer/video.h"
+#include "play/level_colours.h"
 #include "play/level_setup.h"
 #include "play/player.h"
 #include "tools/levelcheck/search.h"
@@ -11,14 +12,16 @@
 namespace {
 
 constexpr int FrameMs = 14;  // speed 1: the 2 ms pause and the emulated frame cost
-constexpr uint8_t PickupToWater = 244, PickupToEmpty = 245;
 const char* const CommandoNames[3] = {"commando 1", "commando 2", "commando 3"};
 
 const MechanicInfo Mechanics[MechanicCount] = {
-    {Mechanic::Springs, "springs", {248, 241}},  {Mechanic::Climbing, "climbing", {253}},
-    {Mechanic::Conveyors, "conveyors", {246, 247}}, {Mechanic::Deadly, "deadly", {249}},
-    {Mechanic::NoGravity, "nogravity", {239}},    {Mechanic::Water, "water", {254}},
-    {Mechanic::Slide, "slide", {120}},
+    {Mechanic::Springs, "springs", {LowSpringColour, HighSpringColour}},
+    {Mechanic::Climbing, "climbing", {ClimbColour}},
+    {Mechanic::Conveyors, "conveyors", {CarryLeftColour, CarryRightColour}},
+    {Mechanic::Deadly, "deadly", {DeadlyColour}},
+    {Mechanic::NoGravity, "nogravity", {NoGravityColour}},
+    {Mechanic::Water, "water", {WaterColour}},
+    {Mechanic::Slide, "slide", {SlideColour}},
 };
 
 // Lifting colours make a way possible; carrying ones can only push a commando along a way he could walk,

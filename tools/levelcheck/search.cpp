@@ -7,13 +7,12 @@
 #include "layer/pcx.h"
 #include "layer/video.h"
 #include "play/game_state.h"
+#include "play/level_colours.h"
 #include "play/level_setup.h"
 #include "tools/levelcheck/commando_state.h"
 #include "tools/levelcheck/commando_step.h"
 
 namespace {
-
-constexpr uint8_t ExitColour = 252;
 
 PlayerState templateState;  // the commando as set up, for the fields the search does not track
 uint8_t savedMap[ScreenBytes];

@@ -19,7 +19,7 @@ void Compiler::zoneStatement() {
     std::vector<int> kept;
     for (int o : shape.offsets) {
         const int x = o % PictureWidth, y = o / PictureWidth;
-        const int lean = kind->index == 246 ? x - y + 1024 : x + y;
+        const int lean = kind->index == CarryLeftColour ? x - y + 1024 : x + y;
         if (striped && (lean >> 1) % 2) {
             out.pixels[o] = 0;
             continue;
@@ -42,7 +42,7 @@ void Compiler::startStatement() {
     expectWords(4, 4, "start 1|2|3 X Y");
     const int slot = numberAt(1);
     if (slot < 1 || slot > 3) throw Refusal{"commandos are numbered 1, 2 and 3"};
-    markers.push_back(MarkerRecord{StartMarkerColour[slot - 1], xAt(2), yAt(3), where(*current)});
+    markers.push_back(MarkerRecord{StartMarkers[slot - 1], xAt(2), yAt(3), where(*current)});
     begin();
 }
 
@@ -51,7 +51,7 @@ void Compiler::enemyStatement() {
     expectWords(4, 4, "enemy KIND X Y");
     const int kind = findEnemyKind(word(1));
     if (!kind) throw Refusal{"'" + word(1) + "' is not an enemy kind (slowchaser, fastchaser, wanderer, vpatrol, hpatrol)"};
-    markers.push_back(MarkerRecord{127 + kind, xAt(2), yAt(3), where(*current)});
+    markers.push_back(MarkerRecord{FirstEnemyMarker - 1 + kind, xAt(2), yAt(3), where(*current)});
     begin();
 }
 

@@ -1,14 +1,16 @@
 #include "tools/pictures/fixed_colours.h"
 
 ColourClass classOfIndex(int index) {
-    if (index == 0) return ColourClass::Black;
+    if (index == FreeColour) return ColourClass::Black;
     if (index <= 15) return ColourClass::Standard;
-    if (index == 120) return ColourClass::Slide;
-    if (index <= 127) return ColourClass::Solid;
-    if (index <= 132) return ColourClass::EnemyMarker;
-    if (index <= 238) return ColourClass::Background;
-    if (index == 251 || index == 242 || index == 243) return ColourClass::StartMarker;
-    if (index == 240 || index == 250 || index == 255) return ColourClass::Spare;
+    if (index == SlideColour) return ColourClass::Slide;
+    if (index <= LastSolidColour) return ColourClass::Solid;
+    if (index <= LastEnemyMarker) return ColourClass::EnemyMarker;
+    if (index <= LastBackgroundColour) return ColourClass::Background;
+    for (uint8_t marker : StartMarkers)
+        if (index == marker) return ColourClass::StartMarker;
+    for (uint8_t spare : SpareColours)
+        if (index == spare) return ColourClass::Spare;
     return ColourClass::Special;
 }
 
@@ -47,18 +49,18 @@ const NamedIndex StandardColours[16] = {
 };
 
 const ZoneKind ZoneKinds[] = {
-    {"nogravity", 239, {176, 236, 248}, 1, false, "gravity off, the jump key works (air from a vent, bubbles)"},
-    {"bigspring", 241, {150, 255, 60}, 1, false, "spring pad: lifts about 91 pixels"},
-    {"pickupwater", 244, {255, 236, 120}, 1, false, "pickup, 1 point; a collected pixel becomes water"},
-    {"pickup", 245, {255, 200, 32}, 1, false, "pickup, 1 point; a collected pixel becomes colour 0"},
-    {"conveyorleft", 246, {240, 200, 0}, 1, false, "carries a commando left"},
-    {"conveyorright", 247, {255, 232, 64}, 1, false, "carries a commando right"},
-    {"spring", 248, {40, 224, 40}, 1, false, "spring pad: lifts about 61 pixels"},
-    {"deadly", 249, {255, 72, 16}, 2, false, "takes a life when 2 pixels are in the box"},
-    {"exit", 252, {255, 244, 200}, 2, true, "level exit when 2 pixels are in the box (story levels)"},
-    {"climb", 253, {150, 96, 40}, 1, false, "rope or ladder: gravity off, up and down move"},
-    {"water", 254, {48, 112, 232}, 2, false, "water: swim with 2 pixels in the box"},
-    {"slide", 120, {196, 216, 236}, 1, false, "solid and slippery: the speed dies away slowly"},
+    {"nogravity", NoGravityColour, {176, 236, 248}, 1, false, "gravity off, the jump key works (air from a vent, bubbles)"},
+    {"bigspring", HighSpringColour, {150, 255, 60}, 1, false, "spring pad: lifts about 91 pixels"},
+    {"pickupwater", PickupToWater, {255, 236, 120}, 1, false, "pickup, 1 point; a collected pixel becomes water"},
+    {"pickup", PickupToEmpty, {255, 200, 32}, 1, false, "pickup, 1 point; a collected pixel becomes colour 0"},
+    {"conveyorleft", CarryLeftColour, {240, 200, 0}, 1, false, "carries a commando left"},
+    {"conveyorright", CarryRightColour, {255, 232, 64}, 1, false, "carries a commando right"},
+    {"spring", LowSpringColour, {40, 224, 40}, 1, false, "spring pad: lifts about 61 pixels"},
+    {"deadly", DeadlyColour, {255, 72, 16}, DeadlyPixels, false, "takes a life when 2 pixels are in the box"},
+    {"exit", ExitColour, {255, 244, 200}, ExitPixels, true, "level exit when 2 pixels are in the box (story levels)"},
+    {"climb", ClimbColour, {150, 96, 40}, 1, false, "rope or ladder: gravity off, up and down move"},
+    {"water", WaterColour, {48, 112, 232}, SwimPixels, false, "water: swim with 2 pixels in the box"},
+    {"slide", SlideColour, {196, 216, 236}, 1, false, "solid and slippery: the speed dies away slowly"},
 };
 const int ZoneKindCount = sizeof ZoneKinds / sizeof ZoneKinds[0];
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "play/level_colours.h"
 #include "tools/pictures/pcx_writer.h"
 
 // What a palette index may be used for in a level picture.
@@ -35,16 +36,13 @@ extern const ZoneKind ZoneKinds[];
 extern const int ZoneKindCount;
 const ZoneKind* findZone(const std::string& name);
 
-// Enemy kinds 1..5, marked by colours 128..132.
+// Enemy kinds 1..5, marked by colours FirstEnemyMarker..LastEnemyMarker.
 struct EnemyKindName {
     const char* name;
     int kind;
 };
 extern const EnemyKindName EnemyKindNames[5];
 int findEnemyKind(const std::string& name);  // 1..5, or 0
-
-constexpr int StartMarkerColour[3] = {251, 242, 243};
-constexpr int SlideColour = 120;
 
 // The fixed value of every palette entry the picture source may not redefine; false for the others.
 bool fixedColour(int index, bool levelPicture, Rgb& rgb);

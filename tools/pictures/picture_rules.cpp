@@ -14,7 +14,7 @@ std::string at(int x, int y) { return "(" + std::to_string(x) + "," + std::to_st
 
 std::string markerName(int colour) {
     for (int k = 0; k < 3; ++k)
-        if (StartMarkerColour[k] == colour) return "start marker " + std::to_string(k + 1);
+        if (StartMarkers[k] == colour) return "start marker " + std::to_string(k + 1);
     return std::string("enemy ") + EnemyKindNames[colour - 128].name;
 }
 
@@ -152,7 +152,7 @@ void checkLevelPicture(CompiledPicture& p, const std::vector<ZoneRecord>& zones,
     for (int k = 0; k < 3; ++k) {
         const MarkerRecord* first = nullptr;
         for (const MarkerRecord& m : markers) {
-            if (m.colour != StartMarkerColour[k]) continue;
+            if (m.colour != StartMarkers[k]) continue;
             if (first)
                 p.errors.push_back(m.where + ": a second start marker for commando " + std::to_string(k + 1) +
                                    " (the first is at " + first->where + ")");
