@@ -1,13 +1,12 @@
 // Routing of key events, and the console's key buffer.
 #include "layer/key_events.h"
 
-#include <SDL2/SDL_scancode.h>
-
-#include "layer/key_map.h"
 #include "layer/controls.h"
+#include "layer/key_map.h"
 #include "layer/keyboard.h"
 #include "layer/pads.h"
 #include "layer/pause.h"
+#include "layer/usb_keys.h"
 
 namespace {
 
@@ -83,7 +82,7 @@ void keyTyped(uint8_t character) {
 }
 
 namespace {
-bool isPauseKey(int scancode) { return scancode == SDL_SCANCODE_PAUSE || scancode == SDL_SCANCODE_F12; }
+bool isPauseKey(int scancode) { return scancode == UsbKey::Pause || scancode == UsbKey::F12; }
 }  // namespace
 
 void applyInputEvent(const InputEvent& e) {

@@ -32,5 +32,3 @@ void consoleInputPush(uint8_t code);
 bool consoleInputPop(uint8_t& code);
 bool consoleInputEmpty();
 void consoleInputClear();
-// Gives the keyboard back at once, without waiting for the keys to be released (the ways out).
-void releaseKeyboard();

@@ -1,7 +1,7 @@
 // Key positions: one table from the physical key to scan code set 1, so every layout plays the same.
 #include "layer/key_map.h"
 
-#include <SDL2/SDL_scancode.h>
+#include "layer/usb_keys.h"
 
 namespace {
 
@@ -13,109 +13,109 @@ struct KeyRow {
 };
 
 const KeyRow KeyRows[] = {
-    {SDL_SCANCODE_ESCAPE, 0x01, false, "esc"},
-    {SDL_SCANCODE_1, 0x02, false, "1"},
-    {SDL_SCANCODE_2, 0x03, false, "2"},
-    {SDL_SCANCODE_3, 0x04, false, "3"},
-    {SDL_SCANCODE_4, 0x05, false, "4"},
-    {SDL_SCANCODE_5, 0x06, false, "5"},
-    {SDL_SCANCODE_6, 0x07, false, "6"},
-    {SDL_SCANCODE_7, 0x08, false, "7"},
-    {SDL_SCANCODE_8, 0x09, false, "8"},
-    {SDL_SCANCODE_9, 0x0A, false, "9"},
-    {SDL_SCANCODE_0, 0x0B, false, "0"},
-    {SDL_SCANCODE_MINUS, 0x0C, false, "minus"},
-    {SDL_SCANCODE_EQUALS, 0x0D, false, "equals"},
-    {SDL_SCANCODE_BACKSPACE, 0x0E, false, "backspace"},
-    {SDL_SCANCODE_TAB, 0x0F, false, "tab"},
-    {SDL_SCANCODE_Q, 0x10, false, "q"},
-    {SDL_SCANCODE_W, 0x11, false, "w"},
-    {SDL_SCANCODE_E, 0x12, false, "e"},
-    {SDL_SCANCODE_R, 0x13, false, "r"},
-    {SDL_SCANCODE_T, 0x14, false, "t"},
-    {SDL_SCANCODE_Y, 0x15, false, "y"},
-    {SDL_SCANCODE_U, 0x16, false, "u"},
-    {SDL_SCANCODE_I, 0x17, false, "i"},
-    {SDL_SCANCODE_O, 0x18, false, "o"},
-    {SDL_SCANCODE_P, 0x19, false, "p"},
-    {SDL_SCANCODE_LEFTBRACKET, 0x1A, false, "leftbracket"},
-    {SDL_SCANCODE_RIGHTBRACKET, 0x1B, false, "rightbracket"},
-    {SDL_SCANCODE_RETURN, 0x1C, false, "enter"},
-    {SDL_SCANCODE_LCTRL, 0x1D, false, "lctrl"},
-    {SDL_SCANCODE_A, 0x1E, false, "a"},
-    {SDL_SCANCODE_S, 0x1F, false, "s"},
-    {SDL_SCANCODE_D, 0x20, false, "d"},
-    {SDL_SCANCODE_F, 0x21, false, "f"},
-    {SDL_SCANCODE_G, 0x22, false, "g"},
-    {SDL_SCANCODE_H, 0x23, false, "h"},
-    {SDL_SCANCODE_J, 0x24, false, "j"},
-    {SDL_SCANCODE_K, 0x25, false, "k"},
-    {SDL_SCANCODE_L, 0x26, false, "l"},
-    {SDL_SCANCODE_SEMICOLON, 0x27, false, "semicolon"},
-    {SDL_SCANCODE_APOSTROPHE, 0x28, false, "apostrophe"},
-    {SDL_SCANCODE_GRAVE, 0x29, false, "grave"},
-    {SDL_SCANCODE_LSHIFT, 0x2A, false, "lshift"},
-    {SDL_SCANCODE_BACKSLASH, 0x2B, false, "backslash"},
-    {SDL_SCANCODE_NONUSHASH, 0x2B, false, "nonushash"},
-    {SDL_SCANCODE_Z, 0x2C, false, "z"},
-    {SDL_SCANCODE_X, 0x2D, false, "x"},
-    {SDL_SCANCODE_C, 0x2E, false, "c"},
-    {SDL_SCANCODE_V, 0x2F, false, "v"},
-    {SDL_SCANCODE_B, 0x30, false, "b"},
-    {SDL_SCANCODE_N, 0x31, false, "n"},
-    {SDL_SCANCODE_M, 0x32, false, "m"},
-    {SDL_SCANCODE_COMMA, 0x33, false, "comma"},
-    {SDL_SCANCODE_PERIOD, 0x34, false, "period"},
-    {SDL_SCANCODE_SLASH, 0x35, false, "slash"},
-    {SDL_SCANCODE_RSHIFT, 0x36, false, "rshift"},
-    {SDL_SCANCODE_KP_MULTIPLY, 0x37, false, "kpmultiply"},
-    {SDL_SCANCODE_LALT, 0x38, false, "lalt"},
-    {SDL_SCANCODE_SPACE, 0x39, false, "space"},
-    {SDL_SCANCODE_CAPSLOCK, 0x3A, false, "capslock"},
-    {SDL_SCANCODE_F1, 0x3B, false, "f1"},
-    {SDL_SCANCODE_F2, 0x3C, false, "f2"},
-    {SDL_SCANCODE_F3, 0x3D, false, "f3"},
-    {SDL_SCANCODE_F4, 0x3E, false, "f4"},
-    {SDL_SCANCODE_F5, 0x3F, false, "f5"},
-    {SDL_SCANCODE_F6, 0x40, false, "f6"},
-    {SDL_SCANCODE_F7, 0x41, false, "f7"},
-    {SDL_SCANCODE_F8, 0x42, false, "f8"},
-    {SDL_SCANCODE_F9, 0x43, false, "f9"},
-    {SDL_SCANCODE_F10, 0x44, false, "f10"},
-    {SDL_SCANCODE_NUMLOCKCLEAR, 0x45, false, "numlock"},
-    {SDL_SCANCODE_SCROLLLOCK, 0x46, false, "scrolllock"},
-    {SDL_SCANCODE_KP_7, 0x47, false, "kp7"},
-    {SDL_SCANCODE_KP_8, 0x48, false, "kp8"},
-    {SDL_SCANCODE_KP_9, 0x49, false, "kp9"},
-    {SDL_SCANCODE_KP_MINUS, 0x4A, false, "kpminus"},
-    {SDL_SCANCODE_KP_4, 0x4B, false, "kp4"},
-    {SDL_SCANCODE_KP_5, 0x4C, false, "kp5"},
-    {SDL_SCANCODE_KP_6, 0x4D, false, "kp6"},
-    {SDL_SCANCODE_KP_PLUS, 0x4E, false, "kpplus"},
-    {SDL_SCANCODE_KP_1, 0x4F, false, "kp1"},
-    {SDL_SCANCODE_KP_2, 0x50, false, "kp2"},
-    {SDL_SCANCODE_KP_3, 0x51, false, "kp3"},
-    {SDL_SCANCODE_KP_0, 0x52, false, "kp0"},
-    {SDL_SCANCODE_KP_PERIOD, 0x53, false, "kpperiod"},
-    {SDL_SCANCODE_NONUSBACKSLASH, 0x56, false, "nonusbackslash"},
-    {SDL_SCANCODE_F11, 0x57, false, "f11"},
-    {SDL_SCANCODE_F12, 0x58, false, "f12"},
-    {SDL_SCANCODE_KP_ENTER, 0x1C, true, "kpenter"},
-    {SDL_SCANCODE_RCTRL, 0x1D, true, "rctrl"},
-    {SDL_SCANCODE_KP_DIVIDE, 0x35, true, "kpdivide"},
-    {SDL_SCANCODE_RALT, 0x38, true, "ralt"},
-    {SDL_SCANCODE_HOME, 0x47, true, "home"},
-    {SDL_SCANCODE_UP, 0x48, true, "up"},
-    {SDL_SCANCODE_PAGEUP, 0x49, true, "pageup"},
-    {SDL_SCANCODE_LEFT, 0x4B, true, "left"},
-    {SDL_SCANCODE_RIGHT, 0x4D, true, "right"},
-    {SDL_SCANCODE_END, 0x4F, true, "end"},
-    {SDL_SCANCODE_DOWN, 0x50, true, "down"},
-    {SDL_SCANCODE_PAGEDOWN, 0x51, true, "pagedown"},
-    {SDL_SCANCODE_INSERT, 0x52, true, "insert"},
-    {SDL_SCANCODE_DELETE, 0x53, true, "delete"},
+    {UsbKey::Escape, 0x01, false, "esc"},
+    {UsbKey::Digit1, 0x02, false, "1"},
+    {UsbKey::Digit2, 0x03, false, "2"},
+    {UsbKey::Digit3, 0x04, false, "3"},
+    {UsbKey::Digit4, 0x05, false, "4"},
+    {UsbKey::Digit5, 0x06, false, "5"},
+    {UsbKey::Digit6, 0x07, false, "6"},
+    {UsbKey::Digit7, 0x08, false, "7"},
+    {UsbKey::Digit8, 0x09, false, "8"},
+    {UsbKey::Digit9, 0x0A, false, "9"},
+    {UsbKey::Digit0, 0x0B, false, "0"},
+    {UsbKey::Minus, 0x0C, false, "minus"},
+    {UsbKey::Equals, 0x0D, false, "equals"},
+    {UsbKey::Backspace, 0x0E, false, "backspace"},
+    {UsbKey::Tab, 0x0F, false, "tab"},
+    {UsbKey::Q, 0x10, false, "q"},
+    {UsbKey::W, 0x11, false, "w"},
+    {UsbKey::E, 0x12, false, "e"},
+    {UsbKey::R, 0x13, false, "r"},
+    {UsbKey::T, 0x14, false, "t"},
+    {UsbKey::Y, 0x15, false, "y"},
+    {UsbKey::U, 0x16, false, "u"},
+    {UsbKey::I, 0x17, false, "i"},
+    {UsbKey::O, 0x18, false, "o"},
+    {UsbKey::P, 0x19, false, "p"},
+    {UsbKey::LeftBracket, 0x1A, false, "leftbracket"},
+    {UsbKey::RightBracket, 0x1B, false, "rightbracket"},
+    {UsbKey::Return, 0x1C, false, "enter"},
+    {UsbKey::LeftCtrl, 0x1D, false, "lctrl"},
+    {UsbKey::A, 0x1E, false, "a"},
+    {UsbKey::S, 0x1F, false, "s"},
+    {UsbKey::D, 0x20, false, "d"},
+    {UsbKey::F, 0x21, false, "f"},
+    {UsbKey::G, 0x22, false, "g"},
+    {UsbKey::H, 0x23, false, "h"},
+    {UsbKey::J, 0x24, false, "j"},
+    {UsbKey::K, 0x25, false, "k"},
+    {UsbKey::L, 0x26, false, "l"},
+    {UsbKey::Semicolon, 0x27, false, "semicolon"},
+    {UsbKey::Apostrophe, 0x28, false, "apostrophe"},
+    {UsbKey::Grave, 0x29, false, "grave"},
+    {UsbKey::LeftShift, 0x2A, false, "lshift"},
+    {UsbKey::Backslash, 0x2B, false, "backslash"},
+    {UsbKey::NonUsHash, 0x2B, false, "nonushash"},
+    {UsbKey::Z, 0x2C, false, "z"},
+    {UsbKey::X, 0x2D, false, "x"},
+    {UsbKey::C, 0x2E, false, "c"},
+    {UsbKey::V, 0x2F, false, "v"},
+    {UsbKey::B, 0x30, false, "b"},
+    {UsbKey::N, 0x31, false, "n"},
+    {UsbKey::M, 0x32, false, "m"},
+    {UsbKey::Comma, 0x33, false, "comma"},
+    {UsbKey::Period, 0x34, false, "period"},
+    {UsbKey::Slash, 0x35, false, "slash"},
+    {UsbKey::RightShift, 0x36, false, "rshift"},
+    {UsbKey::KeypadMultiply, 0x37, false, "kpmultiply"},
+    {UsbKey::LeftAlt, 0x38, false, "lalt"},
+    {UsbKey::Space, 0x39, false, "space"},
+    {UsbKey::CapsLock, 0x3A, false, "capslock"},
+    {UsbKey::F1, 0x3B, false, "f1"},
+    {UsbKey::F2, 0x3C, false, "f2"},
+    {UsbKey::F3, 0x3D, false, "f3"},
+    {UsbKey::F4, 0x3E, false, "f4"},
+    {UsbKey::F5, 0x3F, false, "f5"},
+    {UsbKey::F6, 0x40, false, "f6"},
+    {UsbKey::F7, 0x41, false, "f7"},
+    {UsbKey::F8, 0x42, false, "f8"},
+    {UsbKey::F9, 0x43, false, "f9"},
+    {UsbKey::F10, 0x44, false, "f10"},
+    {UsbKey::NumLock, 0x45, false, "numlock"},
+    {UsbKey::ScrollLock, 0x46, false, "scrolllock"},
+    {UsbKey::Keypad7, 0x47, false, "kp7"},
+    {UsbKey::Keypad8, 0x48, false, "kp8"},
+    {UsbKey::Keypad9, 0x49, false, "kp9"},
+    {UsbKey::KeypadMinus, 0x4A, false, "kpminus"},
+    {UsbKey::Keypad4, 0x4B, false, "kp4"},
+    {UsbKey::Keypad5, 0x4C, false, "kp5"},
+    {UsbKey::Keypad6, 0x4D, false, "kp6"},
+    {UsbKey::KeypadPlus, 0x4E, false, "kpplus"},
+    {UsbKey::Keypad1, 0x4F, false, "kp1"},
+    {UsbKey::Keypad2, 0x50, false, "kp2"},
+    {UsbKey::Keypad3, 0x51, false, "kp3"},
+    {UsbKey::Keypad0, 0x52, false, "kp0"},
+    {UsbKey::KeypadPeriod, 0x53, false, "kpperiod"},
+    {UsbKey::NonUsBackslash, 0x56, false, "nonusbackslash"},
+    {UsbKey::F11, 0x57, false, "f11"},
+    {UsbKey::F12, 0x58, false, "f12"},
+    {UsbKey::KeypadEnter, 0x1C, true, "kpenter"},
+    {UsbKey::RightCtrl, 0x1D, true, "rctrl"},
+    {UsbKey::KeypadDivide, 0x35, true, "kpdivide"},
+    {UsbKey::RightAlt, 0x38, true, "ralt"},
+    {UsbKey::Home, 0x47, true, "home"},
+    {UsbKey::Up, 0x48, true, "up"},
+    {UsbKey::PageUp, 0x49, true, "pageup"},
+    {UsbKey::Left, 0x4B, true, "left"},
+    {UsbKey::Right, 0x4D, true, "right"},
+    {UsbKey::End, 0x4F, true, "end"},
+    {UsbKey::Down, 0x50, true, "down"},
+    {UsbKey::PageDown, 0x51, true, "pagedown"},
+    {UsbKey::Insert, 0x52, true, "insert"},
+    {UsbKey::Delete, 0x53, true, "delete"},
     // Sends no make code of its own (a prefixed sequence the game never reads): the platform's pause key.
-    {SDL_SCANCODE_PAUSE, 0, false, "pause"},
+    {UsbKey::Pause, 0, false, "pause"},
 };
 
 const KeyRow* rowFor(int scancode) {
@@ -139,17 +139,17 @@ int scancodeForKeyName(const std::string& name) {
 }
 
 int characterForScancode(int scancode, bool shift) {
-    if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
-        return (shift ? 'A' : 'a') + (scancode - SDL_SCANCODE_A);
-    if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return '1' + (scancode - SDL_SCANCODE_1);
-    if (scancode == SDL_SCANCODE_0) return '0';
-    if (scancode == SDL_SCANCODE_SPACE) return ' ';
-    if (scancode == SDL_SCANCODE_MINUS) return '-';
-    if (scancode == SDL_SCANCODE_COMMA) return shift ? ';' : ',';
-    if (scancode == SDL_SCANCODE_PERIOD) return shift ? ':' : '.';
+    if (scancode >= UsbKey::A && scancode <= UsbKey::Z)
+        return (shift ? 'A' : 'a') + (scancode - UsbKey::A);
+    if (scancode >= UsbKey::Digit1 && scancode <= UsbKey::Digit9) return '1' + (scancode - UsbKey::Digit1);
+    if (scancode == UsbKey::Digit0) return '0';
+    if (scancode == UsbKey::Space) return ' ';
+    if (scancode == UsbKey::Minus) return '-';
+    if (scancode == UsbKey::Comma) return shift ? ';' : ',';
+    if (scancode == UsbKey::Period) return shift ? ':' : '.';
     // The Finnish keyboard's letters right of L.
-    if (scancode == SDL_SCANCODE_SEMICOLON) return shift ? 153 : 148;   // Ö ö
-    if (scancode == SDL_SCANCODE_APOSTROPHE) return shift ? 142 : 132;  // Ä ä
+    if (scancode == UsbKey::Semicolon) return shift ? 153 : 148;   // Ö ö
+    if (scancode == UsbKey::Apostrophe) return shift ? 142 : 132;  // Ä ä
     return -1;
 }
 
@@ -157,33 +157,33 @@ int scancodeForCharacter(uint8_t c, bool& shift) {
     shift = false;
     if (c >= 'A' && c <= 'Z') {
         shift = true;
-        return SDL_SCANCODE_A + (c - 'A');
+        return UsbKey::A + (c - 'A');
     }
-    if (c >= 'a' && c <= 'z') return SDL_SCANCODE_A + (c - 'a');
-    if (c >= '1' && c <= '9') return SDL_SCANCODE_1 + (c - '1');
+    if (c >= 'a' && c <= 'z') return UsbKey::A + (c - 'a');
+    if (c >= '1' && c <= '9') return UsbKey::Digit1 + (c - '1');
     switch (c) {
-        case '0': return SDL_SCANCODE_0;
-        case ' ': return SDL_SCANCODE_SPACE;
-        case '-': return SDL_SCANCODE_MINUS;
-        case ',': return SDL_SCANCODE_COMMA;
-        case '.': return SDL_SCANCODE_PERIOD;
-        case ';': shift = true; return SDL_SCANCODE_COMMA;
-        case ':': shift = true; return SDL_SCANCODE_PERIOD;
-        case 148: return SDL_SCANCODE_SEMICOLON;
-        case 153: shift = true; return SDL_SCANCODE_SEMICOLON;
-        case 132: return SDL_SCANCODE_APOSTROPHE;
-        case 142: shift = true; return SDL_SCANCODE_APOSTROPHE;
+        case '0': return UsbKey::Digit0;
+        case ' ': return UsbKey::Space;
+        case '-': return UsbKey::Minus;
+        case ',': return UsbKey::Comma;
+        case '.': return UsbKey::Period;
+        case ';': shift = true; return UsbKey::Comma;
+        case ':': shift = true; return UsbKey::Period;
+        case 148: return UsbKey::Semicolon;
+        case 153: shift = true; return UsbKey::Semicolon;
+        case 132: return UsbKey::Apostrophe;
+        case 142: shift = true; return UsbKey::Apostrophe;
         default: return -1;
     }
 }
 
 int consoleCodeForScancode(int scancode, bool numLock) {
     switch (scancode) {
-        case SDL_SCANCODE_ESCAPE: return 27;
-        case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER: return 13;
-        case SDL_SCANCODE_BACKSPACE: return 8;
-        case SDL_SCANCODE_TAB: return 9;
+        case UsbKey::Escape: return 27;
+        case UsbKey::Return:
+        case UsbKey::KeypadEnter: return 13;
+        case UsbKey::Backspace: return 8;
+        case UsbKey::Tab: return 9;
         default: break;
     }
     const KeyRow* row = rowFor(scancode);

@@ -1,4 +1,4 @@
-// Physical keys (SDL scancodes, the USB HID usage numbers) and what the PC keyboard sent for them.
+// Physical keys (their USB HID usage numbers, layer/usb_keys.h) and what the PC keyboard sent for them.
 #pragma once
 #include <cstdint>
 #include <string>

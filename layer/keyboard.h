@@ -10,6 +10,8 @@ void installKeyboard();
 // Waits (pumping) until no key is held, then gives the keyboard back to the console.
 void restoreKeyboard();
 bool keyboardInstalled();
+// Gives the keyboard back at once, without waiting for the keys to be released (the ways out).
+void releaseKeyboard();
 // One byte as the keyboard data port would deliver it (0xE0 prefix, make code, or make code | 0x80).
 void keyboardHandler(uint8_t portByte);
 

@@ -12,16 +12,16 @@
 
 #include "layer/backend.h"
 #include "layer/controls.h"
+#include "layer/harness/key_script.h"
+#include "layer/harness/options.h"
+#include "layer/harness/png_shot.h"
+#include "layer/harness/terminal.h"
 #include "layer/key_events.h"
 #include "layer/key_map.h"
 #include "layer/keyboard.h"
-#include "layer/pause.h"
-#include "layer/harness/key_script.h"
-#include "layer/harness/options.h"
 #include "layer/palette.h"
+#include "layer/pause.h"
 #include "layer/sound_kit.h"
-#include "layer/harness/png_shot.h"
-#include "layer/harness/terminal.h"
 #include "layer/video.h"
 
 #ifndef DORVANTO_VERSION

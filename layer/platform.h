@@ -49,9 +49,6 @@ void platformAtExit(void (*hook)());
 // Display mode switches (the video layer calls these).
 void platformShowGraphics();
 void platformShowText();
-// The terminal under text mode: raw CP437 bytes in, converted to UTF-8 and ANSI colours.
-void platformTextOut(const char* cp437, int length, int foreground, int background);
-void platformTextClear();
 
 // Audio device. The mixer callback runs on the audio thread (or, headless, on the game thread as
 // virtual time passes) and fills interleaved 16-bit stereo frames.

@@ -5,6 +5,7 @@
 #include "layer/console.h"
 #include "layer/keyboard.h"
 #include "layer/platform.h"
+#include "layer/scan_codes.h"
 #include "layer/video.h"
 #include "play/enemies.h"
 #include "play/game_state.h"
@@ -38,10 +39,6 @@ uint32_t framesRun = 0;
 
 namespace {
 
-constexpr uint8_t EscKey = 0x01;
-constexpr uint8_t HomeKey = 0x47;
-constexpr uint8_t LeftShiftKey = 0x2A;
-constexpr uint8_t RightShiftKey = 0x36;
 constexpr int16_t ExtraLifePoints = 200;
 constexpr int StatusTextColour = 13;
 
@@ -69,14 +66,14 @@ FrameOutcome playFrame(FrameHeld* heldKeys) {
     copyToScreen(9);
     drawStatusLine();
 
-    if (KeyState[HomeKey] && KeyState[LeftShiftKey] && KeyState[RightShiftKey] && levelIndex == 0 &&
+    if (KeyState[Scan::Home] && KeyState[Scan::LeftShift] && KeyState[Scan::RightShift] && levelIndex == 0 &&
         gameSettings.gameMode == Team)
         return FrameOutcome::SecretJump;
 
     if (heldKeys) recordHeldKeys(*heldKeys);
     for (int p = 0; p < PlayerSlots; ++p)
         if (players[p].alive == 1) readPlayerInput(p);
-    return KeyState[EscKey] ? FrameOutcome::Abandon : FrameOutcome::Continue;
+    return KeyState[Scan::Esc] ? FrameOutcome::Abandon : FrameOutcome::Continue;
 }
 
 }  // namespace

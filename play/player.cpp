@@ -1,6 +1,7 @@
 #include "play/player.h"
 
 #include "layer/keyboard.h"
+#include "layer/scan_codes.h"
 #include "layer/video.h"
 #include "play/game_state.h"
 #include "play/grenade.h"
@@ -16,9 +17,9 @@ const uint8_t PlayerSprites[3][4][3] = {
 };
 
 const KeyBinding KeyBindings[3] = {
-    {0x4B, 0x4D, 0x48, 0x50, 0x1C, 0x0E},
-    {0x1E, 0x20, 0x11, 0x1F, 0x0F, 0x29},
-    {0x24, 0x26, 0x17, 0x25, 0x30, 0x31},
+    {Scan::Left, Scan::Right, Scan::Up, Scan::Down, Scan::Enter, Scan::Backspace},
+    {Scan::A, Scan::D, Scan::W, Scan::S, Scan::Tab, Scan::Grave},
+    {Scan::J, Scan::L, Scan::I, Scan::K, Scan::B, Scan::N},
 };
 
 namespace {

@@ -4,6 +4,7 @@
 #include "layer/console.h"
 #include "layer/palette.h"
 #include "layer/pcx.h"
+#include "layer/scan_codes.h"
 #include "layer/sound.h"
 #include "layer/video.h"
 #include "play/game_state.h"
@@ -43,12 +44,12 @@ void typeName(HiscoreEntry& row) {
     int length = 0;
     for (;;) {
         const int code = readKey();
-        if (code == 13) return;
+        if (code == ConsoleKey::Enter) return;
         if (code > 31 && length < HiscoreNameLength) {
             row.name[length] = static_cast<char>(code);
             consolePrintf("%c", code);
             ++length;
-        } else if (code == 8 && length > 0) {
+        } else if (code == ConsoleKey::Backspace && length > 0) {
             row.name[length - 1] = ' ';
             consolePut("\b \b");
             --length;

@@ -4,6 +4,7 @@
 #include "layer/console.h"
 #include "layer/palette.h"
 #include "layer/pcx.h"
+#include "layer/scan_codes.h"
 #include "layer/video.h"
 #include "play/game_state.h"
 #include "shell/title_texture.h"
@@ -13,7 +14,6 @@ int16_t menuCursorRow = 0;
 namespace {
 constexpr int CursorColumn = 7;
 constexpr int FirstPanelRow = 21;
-constexpr int KeyUp = 72, KeyDown = 80, KeyLeft = 75, KeyRight = 77;
 
 void printAt(int column, int row, int colour, const char* text) {
     gotoXY(column, row);
@@ -95,25 +95,25 @@ int handleMenuKey(int code) {
         case '2':
         case '3':
         case '4': return code;
-        case KeyDown:
+        case Scan::Down:
             if (menuCursorRow < 2 * gameSettings.gameMode + 2) {
                 printAt(CursorColumn, FirstPanelRow + menuCursorRow, 12, "  ");
                 ++menuCursorRow;
                 printAt(CursorColumn, FirstPanelRow + menuCursorRow, 12, "->");
             }
             return 0;
-        case KeyUp:
+        case Scan::Up:
             if (menuCursorRow > 0) {
                 printAt(CursorColumn, FirstPanelRow + menuCursorRow, 12, "  ");
                 --menuCursorRow;
                 printAt(CursorColumn, FirstPanelRow + menuCursorRow, 12, "->");
             }
             return 0;
-        case KeyRight:
+        case Scan::Right:
             changeSetting(menuCursorRow, +1);
             drawSettingsPanel();
             return 0;
-        case KeyLeft:
+        case Scan::Left:
             changeSetting(menuCursorRow, -1);
             drawSettingsPanel();
             return 0;

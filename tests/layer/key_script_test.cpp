@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL_scancode.h>
-
 #include <string>
 #include <vector>
 
 #include "layer/harness/key_script.h"
+#include "layer/usb_keys.h"
 
 namespace {
 
@@ -21,13 +20,13 @@ TEST(KeyScriptParse, DownUpTapAndRelativeTimes) {
     const auto e = parseOk("# a comment\n100 down a\n\n+20 up a   # trailing comment\n+30 tap esc\r\n");
     ASSERT_EQ(e.size(), 4u);
     EXPECT_EQ(e[0].atMs, 100u);
-    EXPECT_EQ(e[0].scancode, SDL_SCANCODE_A);
+    EXPECT_EQ(e[0].scancode, UsbKey::A);
     EXPECT_TRUE(e[0].down);
     EXPECT_EQ(e[1].atMs, 120u);
     EXPECT_FALSE(e[1].down);
     // The tap: down at 150, up 50 ms later.
     EXPECT_EQ(e[2].atMs, 150u);
-    EXPECT_EQ(e[2].scancode, SDL_SCANCODE_ESCAPE);
+    EXPECT_EQ(e[2].scancode, UsbKey::Escape);
     EXPECT_TRUE(e[2].down);
     EXPECT_EQ(e[3].atMs, 200u);
     EXPECT_FALSE(e[3].down);
@@ -46,7 +45,7 @@ TEST(KeyScriptParse, TypeTapsEachCharacterSixtyMillisecondsApart) {
             d++;
         }
     EXPECT_EQ(d, 3);
-    EXPECT_EQ(e[0].scancode, SDL_SCANCODE_A);
+    EXPECT_EQ(e[0].scancode, UsbKey::A);
     EXPECT_EQ(e[1].atMs, 1050u);  // A's release comes before ä goes down
     EXPECT_FALSE(e[1].down);
 }
@@ -70,14 +69,14 @@ TEST(KeyScriptParse, HashStartsACommentOutsideTypedText) {
         for (const auto& ev : e) typed += ev.character < 0 ? '.' : static_cast<char>(ev.character);
         EXPECT_EQ(typed, c.typed) << c.text;
     }
-    EXPECT_EQ(parseOk("300 tap a#b\n")[0].scancode, SDL_SCANCODE_A);
+    EXPECT_EQ(parseOk("300 tap a#b\n")[0].scancode, UsbKey::A);
 }
 
 TEST(KeyScriptParse, EventsAreOrderedByTime) {
     const auto e = parseOk("500 down b\n100 down a\n");
     ASSERT_EQ(e.size(), 2u);
-    EXPECT_EQ(e[0].scancode, SDL_SCANCODE_A);
-    EXPECT_EQ(e[1].scancode, SDL_SCANCODE_B);
+    EXPECT_EQ(e[0].scancode, UsbKey::A);
+    EXPECT_EQ(e[1].scancode, UsbKey::B);
 }
 
 TEST(KeyScriptParse, BadLinesGiveTheirNumber) {

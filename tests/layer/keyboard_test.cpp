@@ -1,4 +1,3 @@
-#include <SDL2/SDL_scancode.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +6,7 @@
 #include "layer/key_events.h"
 #include "layer/key_map.h"
 #include "layer/keyboard.h"
+#include "layer/usb_keys.h"
 
 namespace {
 
@@ -50,12 +50,12 @@ TEST_F(KeyboardTest, TwoKeysAndOneReleased) {
 
 TEST_F(KeyboardTest, ReleaseOfAKeyPressedBeforeInstallLeavesTheCountAlone) {
     // A was pressed while the console had the keyboard.
-    keyPressed(SDL_SCANCODE_A, 'a', false);
+    keyPressed(UsbKey::A, 'a', false);
     installKeyboard();
-    keyReleased(SDL_SCANCODE_A);
+    keyReleased(UsbKey::A);
     EXPECT_EQ(keysDown, 0);
     EXPECT_EQ(KeyState[30], 0);
-    keyReleased(SDL_SCANCODE_L);
+    keyReleased(UsbKey::L);
     EXPECT_EQ(keysDown, 0);
 }
 
@@ -65,13 +65,13 @@ TEST_F(KeyboardTest, ExtendedKeysSetTheEntriesOfTheirCounterparts) {
         int scancode;
         int entry;
     } cases[] = {
-        {SDL_SCANCODE_UP, 72},      {SDL_SCANCODE_KP_8, 72},  {SDL_SCANCODE_LEFT, 75},  {SDL_SCANCODE_KP_4, 75},
-        {SDL_SCANCODE_RIGHT, 77},   {SDL_SCANCODE_KP_6, 77},  {SDL_SCANCODE_DOWN, 80},  {SDL_SCANCODE_KP_2, 80},
-        {SDL_SCANCODE_HOME, 71},    {SDL_SCANCODE_KP_7, 71},  {SDL_SCANCODE_KP_ENTER, 28}, {SDL_SCANCODE_RETURN, 28},
-        {SDL_SCANCODE_ESCAPE, 1},   {SDL_SCANCODE_BACKSPACE, 14}, {SDL_SCANCODE_TAB, 15}, {SDL_SCANCODE_W, 17},
-        {SDL_SCANCODE_I, 23},       {SDL_SCANCODE_A, 30},     {SDL_SCANCODE_S, 31},     {SDL_SCANCODE_D, 32},
-        {SDL_SCANCODE_J, 36},       {SDL_SCANCODE_K, 37},     {SDL_SCANCODE_L, 38},     {SDL_SCANCODE_GRAVE, 41},
-        {SDL_SCANCODE_LSHIFT, 42},  {SDL_SCANCODE_B, 48},     {SDL_SCANCODE_N, 49},     {SDL_SCANCODE_RSHIFT, 54},
+        {UsbKey::Up, 72},      {UsbKey::Keypad8, 72},  {UsbKey::Left, 75},  {UsbKey::Keypad4, 75},
+        {UsbKey::Right, 77},   {UsbKey::Keypad6, 77},  {UsbKey::Down, 80},  {UsbKey::Keypad2, 80},
+        {UsbKey::Home, 71},    {UsbKey::Keypad7, 71},  {UsbKey::KeypadEnter, 28}, {UsbKey::Return, 28},
+        {UsbKey::Escape, 1},   {UsbKey::Backspace, 14}, {UsbKey::Tab, 15}, {UsbKey::W, 17},
+        {UsbKey::I, 23},       {UsbKey::A, 30},     {UsbKey::S, 31},     {UsbKey::D, 32},
+        {UsbKey::J, 36},       {UsbKey::K, 37},     {UsbKey::L, 38},     {UsbKey::Grave, 41},
+        {UsbKey::LeftShift, 42},  {UsbKey::B, 48},     {UsbKey::N, 49},     {UsbKey::RightShift, 54},
     };
     for (const auto& c : cases) {
         keyPressed(c.scancode, -1, false);
@@ -83,8 +83,8 @@ TEST_F(KeyboardTest, ExtendedKeysSetTheEntriesOfTheirCounterparts) {
         EXPECT_EQ(held(), 0) << "scancode " << c.scancode;
     }
     // The grey Up and the keypad 8 are one entry: both down count once.
-    keyPressed(SDL_SCANCODE_UP, -1, false);
-    keyPressed(SDL_SCANCODE_KP_8, -1, false);
+    keyPressed(UsbKey::Up, -1, false);
+    keyPressed(UsbKey::Keypad8, -1, false);
     EXPECT_EQ(keysDown, 1);
     EXPECT_TRUE(consoleInputEmpty());
 }
@@ -99,16 +99,16 @@ TEST_F(KeyboardTest, PrefixByteIsNeverRecorded) {
 }
 
 TEST_F(KeyboardTest, WithoutTheHandlerKeysFeedTheConsole) {
-    keyPressed(SDL_SCANCODE_A, 'a', false);
-    keyPressed(SDL_SCANCODE_UP, -1, false);
-    keyPressed(SDL_SCANCODE_F1, -1, false);
-    keyPressed(SDL_SCANCODE_ESCAPE, -1, false);
-    keyPressed(SDL_SCANCODE_RETURN, -1, false);
-    keyPressed(SDL_SCANCODE_APOSTROPHE, 132, false);  // the key of ä on a Finnish keyboard
-    keyPressed(SDL_SCANCODE_KP_8, -1, false);          // NumLock off: an arrow
-    keyPressed(SDL_SCANCODE_KP_8, -1, true);           // NumLock on: the digit comes as text
+    keyPressed(UsbKey::A, 'a', false);
+    keyPressed(UsbKey::Up, -1, false);
+    keyPressed(UsbKey::F1, -1, false);
+    keyPressed(UsbKey::Escape, -1, false);
+    keyPressed(UsbKey::Return, -1, false);
+    keyPressed(UsbKey::Apostrophe, 132, false);  // the key of ä on a Finnish keyboard
+    keyPressed(UsbKey::Keypad8, -1, false);          // NumLock off: an arrow
+    keyPressed(UsbKey::Keypad8, -1, true);           // NumLock on: the digit comes as text
     keyTyped('8');
-    keyPressed(SDL_SCANCODE_LSHIFT, -1, false);  // types nothing
+    keyPressed(UsbKey::LeftShift, -1, false);  // types nothing
     const int expected[] = {'a', 0, 72, 0, 59, 27, 13, 132, 0, 72, '8'};
     for (int e : expected) {
         ASSERT_TRUE(keyAvailable());
@@ -121,15 +121,15 @@ TEST_F(KeyboardTest, WithoutTheHandlerKeysFeedTheConsole) {
 
 TEST_F(KeyboardTest, WhileInstalledNothingReachesTheConsole) {
     installKeyboard();
-    keyPressed(SDL_SCANCODE_A, 'a', false);
+    keyPressed(UsbKey::A, 'a', false);
     keyTyped('a');
-    keyPressed(SDL_SCANCODE_UP, -1, false);
+    keyPressed(UsbKey::Up, -1, false);
     EXPECT_FALSE(keyAvailable());
     EXPECT_EQ(keysDown, 2);
 }
 
 TEST_F(KeyboardTest, FullConsoleBufferDropsWholeKeys) {
-    for (int i = 0; i < 40; i++) keyPressed(SDL_SCANCODE_UP, -1, false);
+    for (int i = 0; i < 40; i++) keyPressed(UsbKey::Up, -1, false);
     int count = 0;
     while (keyAvailable()) {
         const int first = readKey();
@@ -148,17 +148,17 @@ TEST(KeyMap, ConsoleCodesOfKeysThatTypeNoCharacter) {
         bool numLock;
         int code;
     } cases[] = {
-        {SDL_SCANCODE_ESCAPE, false, 27},     {SDL_SCANCODE_RETURN, false, 13},     {SDL_SCANCODE_KP_ENTER, false, 13},
-        {SDL_SCANCODE_BACKSPACE, false, 8},   {SDL_SCANCODE_TAB, false, 9},         {SDL_SCANCODE_F1, false, 0x13B},
-        {SDL_SCANCODE_F10, false, 0x144},     {SDL_SCANCODE_UP, false, 0x148},      {SDL_SCANCODE_DOWN, true, 0x150},
-        {SDL_SCANCODE_LEFT, false, 0x14B},    {SDL_SCANCODE_RIGHT, false, 0x14D},   {SDL_SCANCODE_HOME, false, 0x147},
-        {SDL_SCANCODE_END, false, 0x14F},     {SDL_SCANCODE_PAGEUP, false, 0x149},  {SDL_SCANCODE_PAGEDOWN, false, 0x151},
-        {SDL_SCANCODE_INSERT, false, 0x152},  {SDL_SCANCODE_DELETE, false, 0x153},  {SDL_SCANCODE_KP_8, false, 0x148},
-        {SDL_SCANCODE_KP_5, false, 0x14C},    {SDL_SCANCODE_KP_PERIOD, false, 0x153},
+        {UsbKey::Escape, false, 27},     {UsbKey::Return, false, 13},     {UsbKey::KeypadEnter, false, 13},
+        {UsbKey::Backspace, false, 8},   {UsbKey::Tab, false, 9},         {UsbKey::F1, false, 0x13B},
+        {UsbKey::F10, false, 0x144},     {UsbKey::Up, false, 0x148},      {UsbKey::Down, true, 0x150},
+        {UsbKey::Left, false, 0x14B},    {UsbKey::Right, false, 0x14D},   {UsbKey::Home, false, 0x147},
+        {UsbKey::End, false, 0x14F},     {UsbKey::PageUp, false, 0x149},  {UsbKey::PageDown, false, 0x151},
+        {UsbKey::Insert, false, 0x152},  {UsbKey::Delete, false, 0x153},  {UsbKey::Keypad8, false, 0x148},
+        {UsbKey::Keypad5, false, 0x14C},    {UsbKey::KeypadPeriod, false, 0x153},
         // Keys that type a character (it comes as text) or nothing at all.
-        {SDL_SCANCODE_KP_8, true, -1},        {SDL_SCANCODE_KP_MINUS, false, -1},   {SDL_SCANCODE_KP_DIVIDE, false, -1},
-        {SDL_SCANCODE_RCTRL, false, -1},      {SDL_SCANCODE_RALT, false, -1},       {SDL_SCANCODE_LSHIFT, false, -1},
-        {SDL_SCANCODE_A, false, -1},          {SDL_SCANCODE_SPACE, false, -1},      {SDL_SCANCODE_F11, false, -1},
+        {UsbKey::Keypad8, true, -1},        {UsbKey::KeypadMinus, false, -1},   {UsbKey::KeypadDivide, false, -1},
+        {UsbKey::RightCtrl, false, -1},      {UsbKey::RightAlt, false, -1},       {UsbKey::LeftShift, false, -1},
+        {UsbKey::A, false, -1},          {UsbKey::Space, false, -1},      {UsbKey::F11, false, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(consoleCodeForScancode(c.scancode, c.numLock), c.code) << "scancode " << c.scancode << " numLock " << c.numLock;

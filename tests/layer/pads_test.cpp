@@ -1,6 +1,5 @@
 // Pads drive exactly their player's entries, side by side with the keyboard; outside a game they
 // type the menu keys; a tap between two looks is kept; the settings file moves keys and pads.
-#include <SDL2/SDL_scancode.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include "layer/keyboard.h"
 #include "layer/pads.h"
 #include "layer/pause.h"
+#include "layer/usb_keys.h"
 
 namespace {
 
@@ -134,18 +134,18 @@ TEST_F(InputTest, PadAndKeyboardOnOneEntryHoldItUntilBothLetGo) {
     connect(5);
     connect(6);  // drives player 2, whose left is A
     installKeyboard();
-    key(InputEvent::KeyDown, SDL_SCANCODE_A);
+    key(InputEvent::KeyDown, UsbKey::A);
     press(6, PadDpadLeft);
     EXPECT_EQ(keysDown, 1);
-    key(InputEvent::KeyUp, SDL_SCANCODE_A);
+    key(InputEvent::KeyUp, UsbKey::A);
     EXPECT_EQ(KeyState[0x1E], 1);
     press(6, PadA);
-    key(InputEvent::KeyDown, SDL_SCANCODE_RETURN);  // player 1 jumps on the keyboard meanwhile
+    key(InputEvent::KeyDown, UsbKey::Return);  // player 1 jumps on the keyboard meanwhile
     EXPECT_EQ(held(), (std::vector<int>{0x0F, 0x1C, 0x1E}));
     EXPECT_EQ(keysDown, 3);
     release(6, PadDpadLeft);
     release(6, PadA);
-    key(InputEvent::KeyUp, SDL_SCANCODE_RETURN);
+    key(InputEvent::KeyUp, UsbKey::Return);
     EXPECT_TRUE(held().empty());
     EXPECT_EQ(keysDown, 0);
 }
@@ -156,7 +156,7 @@ TEST_F(InputTest, UnpluggedInMidJumpLetsGoOfItsKeys) {
     installKeyboard();
     press(4, PadA);
     axis(4, PadLeftX, 32000);
-    key(InputEvent::KeyDown, SDL_SCANCODE_LEFT);  // player 1's key stays
+    key(InputEvent::KeyDown, UsbKey::Left);  // player 1's key stays
     EXPECT_EQ(keysDown, 3);
     event(InputEvent::PadRemoved, 4);
     EXPECT_EQ(held(), std::vector<int>{0x4B});
@@ -203,26 +203,26 @@ TEST_F(InputTest, ControlHeldAcrossTheChangeCountsOnlyWhenPressedAgain) {
 TEST_F(InputTest, WhilePausedPressesAreDroppedAndReleasesCount) {
     connect(1);
     installKeyboard();
-    key(InputEvent::KeyDown, SDL_SCANCODE_RIGHT);
+    key(InputEvent::KeyDown, UsbKey::Right);
     press(1, PadA);
-    key(InputEvent::KeyDown, SDL_SCANCODE_F12);
+    key(InputEvent::KeyDown, UsbKey::F12);
     ASSERT_TRUE(gamePaused());
-    key(InputEvent::KeyDown, SDL_SCANCODE_LEFT);
+    key(InputEvent::KeyDown, UsbKey::Left);
     press(1, PadX);
-    key(InputEvent::KeyUp, SDL_SCANCODE_RIGHT);
+    key(InputEvent::KeyUp, UsbKey::Right);
     release(1, PadA);
     EXPECT_TRUE(held().empty());
-    key(InputEvent::KeyUp, SDL_SCANCODE_F12);
+    key(InputEvent::KeyUp, UsbKey::F12);
     {
         // A repeat of the held pause key toggles nothing.
         InputEvent again;
         again.kind = InputEvent::KeyDown;
-        again.scancode = SDL_SCANCODE_PAUSE;
+        again.scancode = UsbKey::Pause;
         again.repeat = true;
         applyInputEvent(again);
         EXPECT_TRUE(gamePaused());
     }
-    key(InputEvent::KeyDown, SDL_SCANCODE_PAUSE);
+    key(InputEvent::KeyDown, UsbKey::Pause);
     EXPECT_FALSE(gamePaused());
     // The fire button pressed during the pause counts once let go and pressed again.
     EXPECT_TRUE(held().empty());
@@ -230,14 +230,14 @@ TEST_F(InputTest, WhilePausedPressesAreDroppedAndReleasesCount) {
     press(1, PadX);
     EXPECT_EQ(held(), std::vector<int>{0x0E});
     // The pause keys never reach the game (F12 has an entry of its own).
-    key(InputEvent::KeyDown, SDL_SCANCODE_F12);
-    key(InputEvent::KeyDown, SDL_SCANCODE_F12);
+    key(InputEvent::KeyDown, UsbKey::F12);
+    key(InputEvent::KeyDown, UsbKey::F12);
     EXPECT_EQ(KeyState[0x58], 0);
 }
 
 TEST_F(InputTest, PausedTheConsoleGetsNothing) {
     setPauseReason(PauseByWindow, true);
-    key(InputEvent::KeyDown, SDL_SCANCODE_1);
+    key(InputEvent::KeyDown, UsbKey::Digit1);
     InputEvent typed;
     typed.kind = InputEvent::Typed;
     typed.character = '1';
@@ -246,7 +246,7 @@ TEST_F(InputTest, PausedTheConsoleGetsNothing) {
     press(1, PadStart);
     EXPECT_TRUE(consoleInputEmpty());
     setPauseReason(PauseByWindow, false);
-    key(InputEvent::KeyDown, SDL_SCANCODE_ESCAPE);
+    key(InputEvent::KeyDown, UsbKey::Escape);
     EXPECT_EQ(consoleCodes(), std::vector<int>{27});
 }
 
@@ -255,8 +255,8 @@ TEST_F(InputTest, TapBetweenTwoLooksIsSeenOnce) {
     installKeyboard();
     connect(1);
     keyEventsBegin();
-    key(InputEvent::KeyDown, SDL_SCANCODE_RIGHT);
-    key(InputEvent::KeyUp, SDL_SCANCODE_RIGHT);
+    key(InputEvent::KeyDown, UsbKey::Right);
+    key(InputEvent::KeyUp, UsbKey::Right);
     press(1, PadA);
     release(1, PadA);
     keyEventsEnd();
@@ -274,16 +274,16 @@ TEST_F(InputTest, TapBetweenTwoLooksIsSeenOnce) {
 
     // Pressed before a look and let go after it: at once, as always.
     keyEventsBegin();
-    key(InputEvent::KeyDown, SDL_SCANCODE_LEFT);
+    key(InputEvent::KeyDown, UsbKey::Left);
     keyEventsEnd();
     keyStateLooked();
     keyEventsBegin();
-    key(InputEvent::KeyUp, SDL_SCANCODE_LEFT);
+    key(InputEvent::KeyUp, UsbKey::Left);
     EXPECT_EQ(keysDown, 0);
     // Down, up and down again between looks: held, and still held after the looks.
-    key(InputEvent::KeyDown, SDL_SCANCODE_UP);
-    key(InputEvent::KeyUp, SDL_SCANCODE_UP);
-    key(InputEvent::KeyDown, SDL_SCANCODE_UP);
+    key(InputEvent::KeyDown, UsbKey::Up);
+    key(InputEvent::KeyUp, UsbKey::Up);
+    key(InputEvent::KeyDown, UsbKey::Up);
     keyEventsEnd();
     keyStateLooked();
     keyEventsBegin();
@@ -304,25 +304,25 @@ TEST_F(InputTest, SettingsMoveKeysAndPads) {
                       "pad2 = none\n",
                       problems);
     EXPECT_TRUE(problems.empty());
-    EXPECT_EQ(entryForScancode(SDL_SCANCODE_RCTRL), 0x1C);
-    EXPECT_EQ(entryForScancode(SDL_SCANCODE_RETURN), 0);
-    EXPECT_EQ(entryForScancode(SDL_SCANCODE_KP_ENTER), 0);
-    EXPECT_EQ(entryForScancode(SDL_SCANCODE_LEFT), 0x1E);
-    EXPECT_EQ(entryForScancode(SDL_SCANCODE_KP_1), 0x1E);
-    EXPECT_EQ(entryForScancode(SDL_SCANCODE_A), 0);
-    EXPECT_EQ(entryForScancode(SDL_SCANCODE_SPACE), 0x31);
-    EXPECT_EQ(entryForScancode(SDL_SCANCODE_N), 0);
+    EXPECT_EQ(entryForScancode(UsbKey::RightCtrl), 0x1C);
+    EXPECT_EQ(entryForScancode(UsbKey::Return), 0);
+    EXPECT_EQ(entryForScancode(UsbKey::KeypadEnter), 0);
+    EXPECT_EQ(entryForScancode(UsbKey::Left), 0x1E);
+    EXPECT_EQ(entryForScancode(UsbKey::Keypad1), 0x1E);
+    EXPECT_EQ(entryForScancode(UsbKey::A), 0);
+    EXPECT_EQ(entryForScancode(UsbKey::Space), 0x31);
+    EXPECT_EQ(entryForScancode(UsbKey::N), 0);
     // Untouched keys keep their own entries.
-    EXPECT_EQ(entryForScancode(SDL_SCANCODE_RIGHT), 0x4D);
-    EXPECT_EQ(entryForScancode(SDL_SCANCODE_ESCAPE), 1);
+    EXPECT_EQ(entryForScancode(UsbKey::Right), 0x4D);
+    EXPECT_EQ(entryForScancode(UsbKey::Escape), 1);
     EXPECT_EQ(padPlayer(0), 2);
     EXPECT_EQ(padPlayer(1), -1);
     EXPECT_EQ(padPlayer(2), 2);
 
     installKeyboard();
-    key(InputEvent::KeyDown, SDL_SCANCODE_RCTRL);
-    key(InputEvent::KeyDown, SDL_SCANCODE_RETURN);
-    key(InputEvent::KeyDown, SDL_SCANCODE_LEFT);
+    key(InputEvent::KeyDown, UsbKey::RightCtrl);
+    key(InputEvent::KeyDown, UsbKey::Return);
+    key(InputEvent::KeyDown, UsbKey::Left);
     EXPECT_EQ(held(), (std::vector<int>{0x1C, 0x1E}));
     connect(1);
     connect(2);
@@ -354,10 +354,10 @@ TEST_F(InputTest, BadSettingsLinesAreNamedAndSkipped) {
         ASSERT_EQ(problems.size(), 1u) << c.line;
         EXPECT_EQ(problems[0].rfind("line 2: ", 0), 0u) << problems[0];
         EXPECT_NE(problems[0].find(c.says), std::string::npos) << problems[0];
-        EXPECT_EQ(entryForScancode(SDL_SCANCODE_Q), 0x29) << c.line;
-        EXPECT_EQ(entryForScancode(SDL_SCANCODE_U), 0x17) << c.line;
-        EXPECT_EQ(entryForScancode(SDL_SCANCODE_RCTRL), 0x1D) << c.line;  // its own (Ctrl)
-        EXPECT_EQ(entryForScancode(SDL_SCANCODE_RETURN), 0x1C) << c.line;
+        EXPECT_EQ(entryForScancode(UsbKey::Q), 0x29) << c.line;
+        EXPECT_EQ(entryForScancode(UsbKey::U), 0x17) << c.line;
+        EXPECT_EQ(entryForScancode(UsbKey::RightCtrl), 0x1D) << c.line;  // its own (Ctrl)
+        EXPECT_EQ(entryForScancode(UsbKey::Return), 0x1C) << c.line;
         EXPECT_EQ(padPlayer(0), 0) << c.line;
     }
 }

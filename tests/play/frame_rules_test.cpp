@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "layer/scan_codes.h"
 #include "play/enemies.h"
 #include "play/frame.h"
 #include "play/play.h"
@@ -77,8 +78,8 @@ TEST_F(FrameRules, EveryCommandoIsErasedAndOnlyRowsNineOnwardAreShown) {
     gameSettings.playerCount = 3;
     for (int p = 0; p < 3; ++p) place(p, 40.f + 60 * p, 96);
     // Commando 2 and 3 walk right with their own keys.
-    press(0x20);
-    press(0x26);
+    press(Scan::D);
+    press(Scan::L);
     runFrame();
     BackBuffer[8 * 320 + 5] = 33;  // drawn into the status rows of the frame, never shown
     Screen[8 * 320 + 5] = 7;

@@ -6,6 +6,7 @@
 
 #include "layer/platform.h"
 #include "layer/random.h"
+#include "layer/scan_codes.h"
 #include "play/frame.h"
 #include "play/play.h"
 #include "play/screen_wipe.h"
@@ -15,7 +16,8 @@
 namespace {
 
 constexpr uint8_t Floor = 50;
-constexpr uint8_t Esc = 0x01, Home = 0x47, LeftShift = 0x2A, RightShift = 0x36, Right = 0x4D, Jump = 0x1C;
+constexpr uint8_t Esc = Scan::Esc, Home = Scan::Home, LeftShift = Scan::LeftShift, RightShift = Scan::RightShift,
+                  Right = Scan::Right, Jump = Scan::Enter;
 
 class Frames : public PlayField {
 protected:

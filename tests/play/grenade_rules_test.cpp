@@ -2,6 +2,7 @@
 // exact steps of the accumulators and of gravity, the hit boxes, and where the explosion lands.
 #include <gtest/gtest.h>
 
+#include "layer/scan_codes.h"
 #include "play/grenade.h"
 #include "play/player.h"
 #include "tests/play/play_fixture.h"
@@ -206,7 +207,7 @@ TEST_F(GrenadeRules, EachCommandoAimsWithHisOwnUpAndDownKeys) {
     struct Case {
         uint8_t key;
         float vx, vy;
-    } cases[] = {{0x11, 0, -2}, {0x1F, 0, 2}, {0x48, 1, -1}, {0x50, 1, -1}};  // W, S; the arrows are slot 0's
+    } cases[] = {{Scan::W, 0, -2}, {Scan::S, 0, 2}, {Scan::Up, 1, -1}, {Scan::Down, 1, -1}};  // W, S; the arrows are slot 0's
     for (const Case& c : cases) {
         SetUp();
         place(1, 100, 96);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "layer/scan_codes.h"
 #include "play/grenade.h"
 #include "play/player.h"
 #include "tests/play/play_fixture.h"
@@ -9,7 +10,7 @@
 namespace {
 
 constexpr uint8_t Floor = 50;
-constexpr uint8_t Fire = 0x0E, Up = 0x48, Down = 0x50;
+constexpr uint8_t Fire = Scan::Backspace, Up = Scan::Up, Down = Scan::Down;
 
 class Grenades : public PlayField {
 protected:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "layer/scan_codes.h"
 #include "play/frame.h"
 #include "play/level_setup.h"
 #include "tests/play/play_fixture.h"
@@ -132,7 +133,7 @@ TEST_F(LevelSetUp, TheBriefingIsRecolouredInItsRowsAndAKeyStillHeldEndsItAtOnce)
     p[60 * 320 + 100] = 77;  // and so is row 60
     writePcx("joukkio.pcx", p);
     levelIndex = 0;
-    press(0x4D);
+    press(Scan::Right);
     keysDown = 1;
     showBriefing();
     EXPECT_EQ(screen(318, 59), 20);

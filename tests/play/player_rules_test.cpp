@@ -3,6 +3,7 @@
 // of the colour rules: pickups first, then the exit, then death.
 #include <gtest/gtest.h>
 
+#include "layer/scan_codes.h"
 #include "play/level_colours.h"
 #include "play/player.h"
 #include "tests/play/play_fixture.h"
@@ -11,7 +12,7 @@ namespace {
 
 constexpr uint8_t Wall = 50;
 constexpr uint8_t NoGravity = NoGravityColour, Water = WaterColour, Climb = ClimbColour;
-constexpr uint8_t Up = 0x48, Down = 0x50, Jump = 0x1C;
+constexpr uint8_t Up = Scan::Up, Down = Scan::Down, Jump = Scan::Enter;
 
 class PlayerRules : public PlayField {
 protected:

@@ -2,13 +2,14 @@
 
 #include <cmath>
 
+#include "layer/scan_codes.h"
 #include "play/player.h"
 #include "tests/play/play_fixture.h"
 
 namespace {
 
 constexpr uint8_t Floor = 50;
-constexpr uint8_t Right = 0x4D, Left = 0x4B, Up = 0x48, Down = 0x50, Jump = 0x1C;
+constexpr uint8_t Right = Scan::Right, Left = Scan::Left, Up = Scan::Up, Down = Scan::Down, Jump = Scan::Enter;
 
 class Movement : public PlayField {
 protected:

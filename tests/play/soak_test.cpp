@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "layer/random.h"
+#include "layer/scan_codes.h"
 #include "play/level_setup.h"
 #include "play/play.h"
 #include "tests/play/play_fixture.h"
@@ -59,8 +60,9 @@ TEST_F(Soak, ThreeCommandosAndSixtyEnemiesForFourThousandFrames) {
         ASSERT_EQ(enemies.enemyCount, 60);
         std::vector<uint8_t> level(LevelMap, LevelMap + ScreenBytes);
         seedRandom(7);
-        const uint8_t keys[] = {0x4B, 0x4D, 0x48, 0x50, 0x1C, 0x0E, 0x1E, 0x20, 0x11, 0x1F,
-                                0x0F, 0x29, 0x24, 0x26, 0x17, 0x25, 0x30, 0x31};
+        const uint8_t keys[] = {Scan::Left, Scan::Right, Scan::Up,  Scan::Down, Scan::Enter, Scan::Backspace,
+                                Scan::A,    Scan::D,     Scan::W,   Scan::S,    Scan::Tab,   Scan::Grave,
+                                Scan::J,    Scan::L,     Scan::I,   Scan::K,    Scan::B,     Scan::N};
         uint32_t noise = 12345;
         for (int frame = 0; frame < 4000; ++frame) {
             for (uint8_t k : keys) {
