@@ -256,7 +256,7 @@ TEST(LayerProgram, ShotOfAFadedInPictureMatchesThePicture) {
     const PngPicture half = readIndexedPng(folder + "/half.png");
     ASSERT_TRUE(half.ok);
     EXPECT_EQ(half.indices, pixels);
-    // Step 34 has been made when its wait (99 to 102 ms) passes 100 ms: every component that is
+    // The fade's step 34 has been made when its wait (99 to 102 ms) passes 100 ms: every component that is
     // still rising stands at 34.
     EXPECT_EQ(half.palette[255 * 3], widenColour(34));
     EXPECT_EQ(half.palette[1], widenColour(34));

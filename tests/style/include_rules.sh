@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
 # The folders depend one way. Fails, naming each line, when
-#   - SDL is included outside the platform back ends (layer/backends/ and their tests); the one
-#     exception is <SDL2/SDL_scancode.h>, the key numbering the layer's keyboard shares with them
-#     (constants only, nothing linked);
+#   - SDL is included outside the platform back ends (layer/backends/ and their tests);
 #   - play/ includes shell/ (the shell drives play, never the other way round);
 #   - helpview/ includes game code (play/, shell/, layer/): the viewer is a program of its own.
 #   include_rules.sh SOURCE_ROOT
@@ -25,11 +23,8 @@ for f in $files; do
   while IFS= read -r hit; do
     [ -n "$hit" ] || continue
     line=${hit%%:*}
-    text=${hit#*:}
     case $f in
       layer/backends/* | tests/layer/window/* | tests/layer/layer_probe.cpp) ;;
-      layer/* | tests/layer/*)
-        [[ $text =~ \<SDL2/SDL_scancode\.h\> ]] || fault "$f:$line" "SDL outside the platform back ends" ;;
       *) fault "$f:$line" "SDL outside the platform back ends" ;;
     esac
   done < <(grep -nE "${include}(SDL2/)?SDL" "$f" || true)
