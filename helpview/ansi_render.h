@@ -18,7 +18,6 @@ std::string attributeSgr(std::uint8_t attribute, ColourDepth depth);
 // The whole 80x25 screen from the terminal's top left corner, each row placed by a
 // cursor move, with the cursor left on (column, row) counted from 0; it is left
 // hidden where the cell's foreground shows the same colour as its background.
-std::string renderTextScreen(const std::uint8_t* screen, ColourDepth depth, int cursorColumn,
-                             int cursorRow);
+std::string renderTextScreen(const std::uint8_t* screen, ColourDepth depth, int cursorColumn, int cursorRow);
 
 }  // namespace helpview

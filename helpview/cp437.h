@@ -6,7 +6,7 @@
 
 namespace helpview {
 
-extern const char32_t kCp437ToUnicode[256];
+extern const char32_t Cp437ToUnicode[256];
 
 // The UTF-8 form of what the text mode shows for a byte.
 std::string cp437ToUtf8(std::uint8_t byte);

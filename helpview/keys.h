@@ -9,9 +9,9 @@
 namespace helpview {
 
 struct DecodedKey {
-  std::size_t consumed;  // bytes used; 0 when the bytes so far may be the start of a sequence
-  int count;             // key codes produced: 0, 1 or 2
-  std::uint8_t codes[2];
+    std::size_t consumed;  // bytes used; 0 when the bytes so far may be the start of a sequence
+    int count;             // key codes produced: 0, 1 or 2
+    std::uint8_t codes[2];
 };
 
 // Decodes the first key in bytes[0..n). With moreMayCome, an Esc or an unfinished

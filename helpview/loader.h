@@ -3,10 +3,10 @@
 
 namespace helpview {
 
-constexpr const char* kHelpFileName = "dorvanto.hlp";
+constexpr const char* HelpFileName = "dorvanto.hlp";
 
 // Opens the file for binary reading: -1 when it cannot be opened, else 1 with
 // koko, txtheap and riveja filled.
-int lataatiedosto(const char* fileName = kHelpFileName);
+int lataatiedosto(const char* fileName = HelpFileName);
 
 }  // namespace helpview

@@ -6,11 +6,11 @@
 namespace helpview {
 
 struct Rgb6 {
-  std::uint8_t r, g, b;  // 0..63, as the colour registers hold them
+    std::uint8_t r, g, b;  // 0..63, as the colour registers hold them
 };
 
 // Which colour register each of the 16 text colours uses.
-extern const std::uint8_t kAttrToDac[16];
+extern const std::uint8_t AttrToDac[16];
 
 // The 256 colour registers; the first 64 start as the text mode's defaults.
 extern Rgb6 dacRegisters[256];

@@ -23,11 +23,11 @@ void closeTerminal();
 // Writes all of the text to the terminal.
 void writeTerminal(std::string_view text);
 
-constexpr int kKeyInputEnded = -1;
-constexpr int kKeyResized = -2;
+constexpr int KeyInputEnded = -1;
+constexpr int KeyResized = -2;
 
 // Next key code as the DOS console gives it (extended keys as 0, then the scan
-// code). Waits; kKeyInputEnded when the input has ended, kKeyResized when the
+// code). Waits; KeyInputEnded when the input has ended, KeyResized when the
 // terminal changed size and the screen should be drawn again.
 int readKeyCode();
 

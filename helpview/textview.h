@@ -22,7 +22,7 @@ void clearTextScreen();
 void drawStatusRow();
 
 // The status row's text, 79 characters of code page 437.
-extern const char kStatusText[];
+extern const char StatusText[];
 
 enum class KeyAction { Nothing, Redraw, Quit };
 

@@ -4,11 +4,11 @@
 namespace helpview {
 
 // Exit statuses of our own: the help file missing, no usable terminal.
-constexpr int kStatusNoHelpFile = 1;
-constexpr int kStatusNoTerminal = 2;
+constexpr int StatusNoHelpFile = 1;
+constexpr int StatusNoTerminal = 2;
 
 // Where the closing line points the reader.
-extern const char kRememberLine[];
+extern const char RememberLine[];
 
 int runViewer();
 

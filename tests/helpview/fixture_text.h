@@ -16,48 +16,44 @@ namespace helpview_test {
 
 // Tests may run side by side, so each process writes its own file.
 inline std::string fixturePath(const std::string& name) {
-  return testing::TempDir() + std::to_string(::getpid()) + "_" + name;
+    return testing::TempDir() + std::to_string(::getpid()) + "_" + name;
 }
 
 inline void writeFile(const std::string& path, const std::string& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
 }
 
 // Fresh state, the text loaded as the viewer loads its file, first screen drawn.
 inline void loadText(const std::string& bytes) {
-  helpview::resetViewerState();
-  const std::string path = fixturePath("helpview_fixture.hlp");
-  writeFile(path, bytes);
-  ASSERT_EQ(helpview::lataatiedosto(path.c_str()), 1);
-  helpview::redraw();
+    helpview::resetViewerState();
+    const std::string path = fixturePath("helpview_fixture.hlp");
+    writeFile(path, bytes);
+    ASSERT_EQ(helpview::lataatiedosto(path.c_str()), 1);
+    helpview::redraw();
 }
 
 // Lines "Rivi 1" .. "Rivi n", each ended by CR LF.
 inline std::string numberedLines(int n, const char* lineEnd = "\r\n") {
-  std::string s;
-  for (int i = 1; i <= n; ++i) s += "Rivi " + std::to_string(i) + lineEnd;
-  return s;
+    std::string s;
+    for (int i = 1; i <= n; ++i) s += "Rivi " + std::to_string(i) + lineEnd;
+    return s;
 }
 
-inline unsigned char cellChar(int column, int row) {
-  return helpview::virtxt[(row * 80 + column) * 2];
-}
-inline unsigned char cellAttr(int column, int row) {
-  return helpview::virtxt[(row * 80 + column) * 2 + 1];
-}
+inline unsigned char cellChar(int column, int row) { return helpview::virtxt[(row * 80 + column) * 2]; }
+inline unsigned char cellAttr(int column, int row) { return helpview::virtxt[(row * 80 + column) * 2 + 1]; }
 
 // The characters of one virtual-screen row before the scroll bar, with 0 as "."
 inline std::string rowText(int row) {
-  std::string s;
-  for (int c = 0; c < 79; ++c) {
-    const unsigned char ch = cellChar(c, row);
-    s += ch == 0 ? '.' : static_cast<char>(ch);
-  }
-  while (!s.empty() && s.back() == '.') s.pop_back();
-  return s;
+    std::string s;
+    for (int c = 0; c < 79; ++c) {
+        const unsigned char ch = cellChar(c, row);
+        s += ch == 0 ? '.' : static_cast<char>(ch);
+    }
+    while (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
 }
 
 }  // namespace helpview_test

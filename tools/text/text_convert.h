@@ -23,14 +23,14 @@ namespace textconv {
 
 enum class TextKind { HelpFile, EndText };
 
-constexpr std::size_t kHelpFileLimit = 10000;
-constexpr std::size_t kMaxLineLength = 78;
+constexpr std::size_t HelpFileLimit = 10000;
+constexpr std::size_t MaxLineLength = 78;
 
 struct ConvertResult {
-  bool ok = false;
-  std::string bytes;  // the converted file
-  int line = 0;       // the source line of the error, 0 for the whole file
-  std::string error;
+    bool ok = false;
+    std::string bytes;  // the converted file
+    int line = 0;       // the source line of the error, 0 for the whole file
+    std::string error;
 };
 
 ConvertResult convertText(std::string_view source, TextKind kind);
