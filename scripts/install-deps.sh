@@ -10,7 +10,7 @@ packages=(
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
-  openmpt123 imagemagick tmux
+  openmpt123 imagemagick tmux clang-format
   desktop-file-utils appstream man-db lintian xvfb x11-utils
 )
 for arg in "$@"; do
