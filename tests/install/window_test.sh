@@ -2,11 +2,11 @@
 # The game's real window under a private X server: it carries the game's 64x64 icon and asks for an
 # inside of at least 320x240, as a window manager and a task bar see them.
 #   window_test.sh GAMEDATA_DIR
-# Exit status 77 (skipped) when Xvfb or xprop is missing (scripts/install-deps.sh --tests installs them).
+# A missing Xvfb, xprop or xwininfo fails the test: scripts/install-deps.sh --tests installs them.
 set -euo pipefail
 gamedata=$1
 for tool in Xvfb xprop xwininfo; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "skipped: no $tool"; exit 77; }
+  command -v "$tool" >/dev/null 2>&1 || { echo "missing: $tool (scripts/install-deps.sh --tests installs it)" >&2; exit 1; }
 done
 fail() { echo "FAIL: $*" >&2; exit 1; }
 work=$(mktemp -d)
