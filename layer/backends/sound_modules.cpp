@@ -1,6 +1,8 @@
 // The module players' operations: load a file into a libopenmpt module, play, stop and free it.
 // Every module the kit has loaded is on one list, so a stale handle is refused instead of freed twice
-// and soundClose can free whatever is still loaded.
+// and soundClose can free whatever is still loaded. A freed module's library object is kept with the
+// file's bytes and taken again, rewound, when the same file is loaded next: parsing a module and
+// building its resampler costs far more than playing a few seconds of it.
 #include <libopenmpt/libopenmpt.h>
 
 #include <strings.h>
@@ -8,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "layer/backends/backends.h"
@@ -18,10 +21,40 @@ struct LoadedModule {
     openmpt_module* mod;
     const ModulePlayer* player;
     int channels;
+    std::string fileName;
+    std::vector<uint8_t> data;
     LoadedModule* next;
 };
 
 static LoadedModule* loadedModules;
+
+// Library objects of freed modules, by the file they were made from; each one is set up already
+// (loop, no dither, the kit's render settings) and only waits to be rewound (modulePlay does that).
+struct KeptModule {
+    std::string fileName;
+    const ModulePlayer* player;
+    std::vector<uint8_t> data;
+    openmpt_module* mod;
+};
+static std::vector<KeptModule> keptModules;
+
+static void forgetKeptModules() {
+    for (KeptModule& kept : keptModules) openmpt_module_destroy(kept.mod);
+    keptModules.clear();
+}
+
+// The kept object made from exactly these bytes for this player, taken off the list; or nullptr.
+static openmpt_module* takeKeptModule(const char* fileName, const ModulePlayer* player,
+                                      const std::vector<uint8_t>& data) {
+    for (size_t i = 0; i < keptModules.size(); ++i) {
+        KeptModule& kept = keptModules[i];
+        if (kept.player != player || kept.fileName != fileName || kept.data != data) continue;
+        openmpt_module* mod = kept.mod;
+        keptModules.erase(keptModules.begin() + static_cast<std::ptrdiff_t>(i));
+        return mod;
+    }
+    return nullptr;
+}
 
 static bool isLoaded(const LoadedModule* module) {
     for (const LoadedModule* m = loadedModules; m; m = m->next)
@@ -58,6 +91,24 @@ int moduleLoad(const char* fileName, const ModulePlayer* player, int /*flags: no
     if (!soundKitOpen()) return soundFail(soundErrNotInitialised, "Sound system is not started (loading %s)", fileName);
     std::vector<uint8_t> data;
     if (int err = readWholeFile(fileName, data); err != soundOk) return err;
+
+    if (openmpt_module* kept = takeKeptModule(fileName, player, data)) {
+        // Rewinding leaves what the last play's voices were fading out in the library's mixer.
+        // Rendering nothing at another rate makes it set its mixer up anew, so the module sounds
+        // sample for sample as one just made.
+        int16_t none[2];
+        openmpt_module_read_interleaved_stereo(kept, soundSettings().mixRate == 22050 ? 44100 : 22050, 0, none);
+        LoadedModule* loaded = new (std::nothrow) LoadedModule{kept, player, openmpt_module_get_num_channels(kept),
+                                                               fileName, std::move(data), nullptr};
+        if (!loaded) {
+            openmpt_module_destroy(kept);
+            return soundFail(soundErrOutOfMemory, "Not enough memory to load %s", fileName);
+        }
+        loaded->next = loadedModules;
+        loadedModules = loaded;
+        *module = loaded;
+        return soundOk;
+    }
 
     int error = 0;
     const char* message = nullptr;
@@ -101,7 +152,8 @@ int moduleLoad(const char* fileName, const ModulePlayer* player, int /*flags: no
     openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH,
                                     filterLength(config.interpolation));
 
-    LoadedModule* loaded = new (std::nothrow) LoadedModule{mod, player, openmpt_module_get_num_channels(mod), nullptr};
+    LoadedModule* loaded = new (std::nothrow)
+        LoadedModule{mod, player, openmpt_module_get_num_channels(mod), fileName, std::move(data), nullptr};
     if (!loaded) {
         openmpt_module_destroy(mod);
         return soundFail(soundErrOutOfMemory, "Not enough memory to load %s", fileName);
@@ -135,6 +187,15 @@ int moduleStop(LoadedModule* module) {
     return soundOk;
 }
 
+// A freed module's object goes on the kept list; when there is no memory for that, it is destroyed.
+static void keepOrDestroy(LoadedModule* module) {
+    try {
+        keptModules.push_back(KeptModule{std::move(module->fileName), module->player, std::move(module->data), module->mod});
+    } catch (const std::bad_alloc&) {
+        openmpt_module_destroy(module->mod);
+    }
+}
+
 int moduleFree(LoadedModule* module) {
     if (!isLoaded(module)) return soundFail(soundErrNoSuchModule, "Module to free is not loaded");
     // Out of the mixer's hands (under the audio lock) before it is destroyed.
@@ -144,13 +205,21 @@ int moduleFree(LoadedModule* module) {
             *link = module->next;
             break;
         }
-    openmpt_module_destroy(module->mod);
+    keepOrDestroy(module);
     delete module;
     return soundOk;
 }
 
 void moduleFreeAll() {
-    while (loadedModules) moduleFree(loadedModules);
+    while (loadedModules) {
+        LoadedModule* module = loadedModules;
+        if (mixerIsPlaying(module->mod)) mixerSetModule(nullptr);
+        loadedModules = module->next;
+        openmpt_module_destroy(module->mod);
+        delete module;
+    }
+    // The kit closes: its settings may differ when it opens again.
+    forgetKeptModules();
 }
 
 const SoundModuleBackend OpenmptModules = {

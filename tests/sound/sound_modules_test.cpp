@@ -184,3 +184,72 @@ TEST(SoundErrors, TextIsTheDetailOfTheFailingCallOrAGenericOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A song of the game as built, or nothing while the data is not built yet.
+std::vector<uint8_t> gameSong(const char* name) {
+    std::vector<uint8_t> bytes;
+    FILE* file = fopen((std::string(GAMEDATA_DIR) + "/" + name).c_str(), "rb");
+    if (!file) return bytes;
+    int c;
+    while ((c = fgetc(file)) != EOF) bytes.push_back(static_cast<uint8_t>(c));
+    fclose(file);
+    return bytes;
+}
+
+std::vector<int16_t> render(int frames) {
+    std::vector<int16_t> out(2 * static_cast<size_t>(frames));
+    mixerRender(out.data(), frames, nullptr);
+    return out;
+}
+
+}  // namespace
+
+// A module started again after it was stopped and freed (the game does so with every level's song)
+// sounds sample for sample as it did the first time, also when it was cut off in the middle of a note.
+TEST_F(SoundModules, ModuleStartedAgainSoundsAsTheFirstTime) {
+    struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int cutAfter;  // frames of the first play before it is stopped
+    } cases[] = {
+        {"held.s3m", makeS3m(4, 4096, 0x40), 7001},
+        {"high.s3m", makeS3m(2, 512, 0x52), 3333},
+        {"a.mod", makeMod(4), 5000},
+        {"a.mtm", makeMtm(5), 4444},
+        // Songs whose notes were still fading in the library's mixer when they were cut off.
+        {"taisto.mod", gameSong("taisto.mod"), 300000},
+        {"tanssiva.s3m", gameSong("tanssiva.s3m"), 300000},
+    };
+    for (const auto& c : cases) {
+        if (c.bytes.empty()) continue;
+        const std::string path = module(c.name, c.bytes);
+        ModuleHandle first = startMusic(path.c_str());
+        const std::vector<int16_t> heard = render(8000);
+        render(c.cutAfter);
+        stopMusic(first);
+        render(2000);  // the stop's fade-out has ended
+        ModuleHandle again = startMusic(path.c_str());
+        EXPECT_EQ(render(8000), heard) << c.name;
+        stopMusic(again);
+        render(2000);
+    }
+}
+
+// The same name with other bytes behind it is another module, not the one kept from before.
+TEST_F(SoundModules, FileChangedOnDiskIsLoadedAnew) {
+    const std::string path = module("changing.s3m", makeS3m(4));
+    LoadedModule* m = nullptr;
+    ASSERT_EQ(moduleLoad(path.c_str(), &modulePlayers[0], 0, &m), soundOk);
+    ASSERT_EQ(moduleFree(m), soundOk);
+    writeFile(path, makeS3m(7));
+    ASSERT_EQ(moduleLoad(path.c_str(), &modulePlayers[0], 0, &m), soundOk);
+    EXPECT_EQ(moduleChannels(m), 7);
+    // Two at once from one file: the second is a module of its own.
+    LoadedModule* other = nullptr;
+    ASSERT_EQ(moduleLoad(path.c_str(), &modulePlayers[0], 0, &other), soundOk);
+    EXPECT_NE(other, m);
+    EXPECT_EQ(moduleFree(m), soundOk);
+    EXPECT_EQ(moduleFree(other), soundOk);
+}
