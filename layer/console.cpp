@@ -87,6 +87,11 @@ void gotoXY(int column, int row) {
     terminalMoveCursor(column, row);
 }
 
+void consoleCursor(int& column, int& row) {
+    column = cursorColumn;
+    row = cursorRow;
+}
+
 void textColour(int colour) { foreground = colour & 15; }
 void textBackground(int colour) { background = colour & 15; }
 

@@ -5,6 +5,8 @@
 
 // Column and row count from 1.
 void gotoXY(int column, int row);
+// Where the next character goes (column and row from 1).
+void consoleCursor(int& column, int& row);
 void textColour(int colour);      // 0..15
 void textBackground(int colour);  // 0..15 (0..7 in the terminal's background)
 // printf-style; text is code page 437 bytes. "\r" goes to column 1, "\n" one row down.

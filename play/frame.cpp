@@ -1,6 +1,7 @@
 #include "play/frame.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "layer/console.h"
 #include "layer/keyboard.h"
@@ -41,6 +42,8 @@ namespace {
 
 constexpr int16_t ExtraLifePoints = 200;
 constexpr int StatusTextColour = 13;
+// The status line's text row and icons: the screen's top eight rows.
+constexpr int StatusRowsBytes = 8 * ScreenWidth;
 
 FrameOutcome playFrame(FrameHeld* heldKeys) {
     drawToBackBuffer = 1;
@@ -83,13 +86,57 @@ void drawStatusIcon(int x, int y, bool ready) {
         for (int c = 0; c < 8; ++c) putPixel(x + c, y + r, StatusIcons[ready ? 1 : 0][r][c]);
 }
 
-void drawStatusLine() {
+namespace {
+
+// What the status line showed when it was last drawn onto the screen, and the screen's top rows and
+// the console's cursor as that left them. Drawing the digits costs about a quarter of a frame; a line
+// that would come out the same is not drawn again.
+struct StatusShown {
+    bool valid = false;
+    int16_t lives[PlayerSlots];
+    int16_t score[PlayerSlots];
+    bool ready[PlayerSlots];
+    uint8_t rows[StatusRowsBytes];
+    int cursorColumn, cursorRow;
+};
+StatusShown statusShown;
+
+void readStatus(StatusShown& into) {
     for (int s = 0; s < PlayerSlots; ++s) {
-        PlayerState& p = players[s];
+        into.lives[s] = players[s].lives;
+        into.score[s] = players[s].score;
+        into.ready[s] = players[s].grenadeReload >= 30;
+    }
+}
+
+bool sameStatus(const StatusShown& a, const StatusShown& b) {
+    return !memcmp(a.lives, b.lives, sizeof a.lives) && !memcmp(a.score, b.score, sizeof a.score) &&
+           !memcmp(a.ready, b.ready, sizeof a.ready);
+}
+
+}  // namespace
+
+void drawStatusLine() {
+    for (PlayerState& p : players)
         if (p.extraLifeCounter >= ExtraLifePoints) {
             ++p.lives;
             p.extraLifeCounter = -ExtraLifePoints;
         }
+    // Only a line drawn straight onto the graphics screen is kept: the icons follow drawToBackBuffer,
+    // and in text mode the digits go to the terminal.
+    const bool keepable = videoMode == GraphicsMode && !drawToBackBuffer;
+    StatusShown now;
+    readStatus(now);
+    if (keepable && statusShown.valid && sameStatus(now, statusShown) &&
+        !memcmp(Screen, statusShown.rows, StatusRowsBytes)) {
+        // The console is left as drawing would have left it.
+        textColour(StatusTextColour);
+        gotoXY(statusShown.cursorColumn, statusShown.cursorRow);
+        return;
+    }
+    statusShown.valid = false;
+    for (int s = 0; s < PlayerSlots; ++s) {
+        PlayerState& p = players[s];
         textColour(StatusTextColour);
         gotoXY(10 * s + 2, 1);
         consolePrintf("%02i", p.lives);
@@ -98,6 +145,11 @@ void drawStatusLine() {
         consolePrintf(" %04i", p.score);
     }
     for (int s = 0; s < PlayerSlots; ++s) drawStatusIcon(80 * s, 0, players[s].grenadeReload >= 30);
+    if (!keepable) return;
+    readStatus(statusShown);
+    memcpy(statusShown.rows, Screen, StatusRowsBytes);
+    consoleCursor(statusShown.cursorColumn, statusShown.cursorRow);
+    statusShown.valid = true;
 }
 
 FrameOutcome runFrame() {
