@@ -51,14 +51,26 @@ void titleAnimStep() {
         titleTargetX = static_cast<int16_t>(nextRandom() % 320);
         titleTargetY = static_cast<int16_t>(nextRandom() % 65);
     }
-    for (int y = 0; y <= 134; y += 2)
+    // Where putPixel would draw; every pixel here is on the screen, so the rows are written directly
+    // (the title spends most of its time in this loop).
+    uint8_t* target = videoMode != GraphicsMode ? nullptr : drawToBackBuffer ? BackBuffer : Screen;
+    if (!target) {
+        titleAnimCounter = 0;
+        return;
+    }
+    for (int y = 0; y <= 134; y += 2) {
+        // A plain offset: a column past 319 carries on into the next texture row.
+        const uint8_t* texture = BackBuffer + (titleViewY + y / 2) * ScreenWidth + titleViewX;
+        const uint8_t* row = Screen + y * ScreenWidth;
+        const uint8_t* below = row + ScreenWidth;
+        uint8_t* out = target + y * ScreenWidth;
         for (int x = 0; x <= 318; x += 2) {
-            // A plain offset: a column past 319 carries on into the next texture row.
-            const uint8_t s = BackBuffer[(titleViewY + y / 2) * ScreenWidth + titleViewX + x];
-            const uint8_t here = Screen[y * ScreenWidth + x];
-            if (here == 0 || here >= 100) putPixel(x, y, s);
-            const uint8_t diagonal = Screen[(y + 1) * ScreenWidth + x + 1];
-            if (diagonal == 0 || diagonal >= 100) putPixel(x + 1, y + 1, s);
+            const uint8_t s = texture[x];
+            const uint8_t here = row[x];
+            if (here == 0 || here >= 100) out[x] = s;
+            const uint8_t diagonal = below[x + 1];
+            if (diagonal == 0 || diagonal >= 100) out[ScreenWidth + x + 1] = s;
         }
+    }
     titleAnimCounter = 0;
 }
