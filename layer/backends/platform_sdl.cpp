@@ -1,7 +1,11 @@
 // The window back end (SDL2): one resizable window, the real clock, key events by key position,
-// and the audio device. The frame is shown sharp and at 4:3: an integer nearest-neighbour upscale
-// into an intermediate texture, then one linear scale into the letterboxed 4:3 rectangle.
+// and the audio device. The frame is shown sharp and at 4:3: each pixel repeated a whole number of
+// times per axis on the CPU into one streaming texture, then one linear scale into the letterboxed
+// 4:3 rectangle. Where OpenGL is only a software rasterizer, SDL's own software renderer draws that
+// at a fraction of the cost, with the same look.
 #include <SDL2/SDL.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +18,7 @@
 #include "layer/backends/backends.h"
 #include "layer/backends/window_input.h"
 #include "layer/cp437.h"
+#include "layer/frame_scale.h"
 #include "layer/key_events.h"
 #include "layer/palette.h"
 #include "layer/pause.h"
@@ -31,10 +36,9 @@ bool fullscreen = false;
 uint64_t startTicks = 0;
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
+// The frame, already repeated by frameFactors; made anew when the window's size asks for others.
 SDL_Texture* frame = nullptr;
-SDL_Texture* upscaled = nullptr;
-int upscaledFactor = 0;
-bool targetsWork = true;
+FrameFactors frameFactors{0, 0};
 bool windowShown = false;
 bool redrawNeeded = true;
 uint64_t lastPresent = 0;
@@ -44,6 +48,56 @@ PaletteEntry shownRegisters[256];
 SDL_AudioDeviceID audioDevice = 0;
 AudioMixFunction mixer = nullptr;
 void* mixerUser = nullptr;
+
+// DORVANTO_WINDOW_STATS=MS (the window cost benchmark): from MS on the platform's clock the presents
+// and the CPU time of the whole process are counted, and at the way out one line on stderr gives them,
+// with the time from the program's start to its first frame that is not all black.
+const auto programStart = std::chrono::steady_clock::now();
+struct WindowStats {
+    bool wanted = false;
+    uint64_t fromMs = 0;
+    bool counting = false;
+    uint64_t countFromMs = 0;
+    double cpuAtStart = 0;
+    long presents = 0;
+    double firstPictureMs = -1;
+};
+WindowStats stats;
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void countPresent(const uint32_t lookup[256]) {
+    if (!stats.wanted) return;
+    if (stats.firstPictureMs < 0) {
+        for (int i = 0; i < ScreenBytes; ++i)
+            if ((lookup[shownScreen[i]] & 0xFFFFFFu) != 0) {
+                stats.firstPictureMs =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - programStart).count();
+                break;
+            }
+    }
+    const uint64_t now = SDL_GetTicks64() - startTicks;
+    if (!stats.counting && now >= stats.fromMs) {
+        stats.counting = true;
+        stats.countFromMs = now;
+        stats.cpuAtStart = cpuSeconds();
+        return;
+    }
+    if (stats.counting) ++stats.presents;
+}
+
+void reportStats() {
+    if (!stats.wanted) return;
+    const double seconds = static_cast<double>(SDL_GetTicks64() - startTicks - stats.countFromMs) / 1000.0;
+    const double cpu = stats.counting ? cpuSeconds() - stats.cpuAtStart : 0;
+    fprintf(stderr, "window stats: %.3f s counted, %.3f s of CPU, %ld presents, first picture at %.1f ms\n",
+            stats.counting ? seconds : 0.0, cpu, stats.presents, stats.firstPictureMs);
+}
 
 void readRefreshRate() {
     SDL_DisplayMode mode;
@@ -73,6 +127,10 @@ bool start(const PlatformOptions& options, const char*& failure) {
         return false;
     }
     startTicks = SDL_GetTicks64();
+    if (const char* from = getenv("DORVANTO_WINDOW_STATS"); from && *from) {
+        stats.wanted = true;
+        stats.fromMs = strtoull(from, nullptr, 10);
+    }
     windowInputStart();
     return true;
 }
@@ -144,6 +202,42 @@ void setWindowIcon() {
     SDL_FreeSurface(icon);
 }
 
+// Whether the renderer SDL chose draws on the CPU after all: Mesa's software rasterizers behind
+// OpenGL (virtual machines, remote desktops, machines without a graphics driver) or a renderer
+// without acceleration. A renderer asked for by name (SDL_RENDER_DRIVER) is kept.
+bool drawsInSoftware(SDL_Renderer* chosen) {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (asked && *asked) return false;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(chosen, &info) != 0) return false;
+    if (info.flags & SDL_RENDERER_SOFTWARE) return false;  // already the software renderer
+    if (!(info.flags & SDL_RENDERER_ACCELERATED)) return true;
+    if (!info.name || strncmp(info.name, "opengl", 6) != 0) return false;
+    // The OpenGL renderers leave their context current once made.
+    using GetString = const unsigned char* (*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!getString || !SDL_GL_GetCurrentContext()) return false;
+    const unsigned GlRenderer = 0x1F01;
+    const char* name = reinterpret_cast<const char*>(getString(GlRenderer));
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (strstr(name, soft)) return true;
+    return false;
+}
+
+// The streaming texture for these factors (linear, for the one scale to the window); false when it
+// cannot be had, the old one then stays.
+bool makeFrameTexture(FrameFactors factors) {
+    SDL_Texture* made = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                          ScreenWidth * factors.across, ScreenHeight * factors.down);
+    if (!made) return false;
+    SDL_SetTextureScaleMode(made, SDL_ScaleModeLinear);
+    if (frame) SDL_DestroyTexture(frame);
+    frame = made;
+    frameFactors = factors;
+    return true;
+}
+
 void createWindow() {
     const int baseHeight = squarePixels ? 200 : 240;
     SDL_Rect usable{0, 0, 1280, 960};
@@ -160,14 +254,18 @@ void createWindow() {
     SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
     renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) return;
+    if (drawsInSoftware(renderer)) {
+        // Keep the window if the software renderer cannot be had: a slow picture beats none.
+        SDL_DestroyRenderer(renderer);
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+        if (!renderer) return;
+    }
     // After the renderer, which may make the window anew for its own kind of drawing: room for the
     // whole 4:3 picture at its smallest, square pixels or not, and the game's icon.
     SDL_SetWindowMinimumSize(window, 320, 240);
     setWindowIcon();
-    SDL_RendererInfo info;
-    targetsWork = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE);
-    frame = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 320, 200);
-    if (frame) SDL_SetTextureScaleMode(frame, SDL_ScaleModeNearest);
+    makeFrameTexture(frameFactorsFor(1, 1));
     readRefreshRate();
     // The game has no use for a mouse: no pointer over its picture.
     SDL_ShowCursor(SDL_DISABLE);
@@ -227,43 +325,29 @@ void render() {
         lookup[i] = 0xFF000000u | (static_cast<uint32_t>(widenColour(e.red)) << 16) |
                     (static_cast<uint32_t>(widenColour(e.green)) << 8) | widenColour(e.blue);
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(frame, nullptr, &pixels, &pitch) != 0) return;
-    for (int y = 0; y < ScreenHeight; y++) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-        const uint8_t* source = shownScreen + y * ScreenWidth;
-        for (int x = 0; x < ScreenWidth; x++) row[x] = lookup[source[x]];
-    }
-    SDL_UnlockTexture(frame);
-
     const SDL_Rect target = pictureRect();
-    SDL_SetRenderTarget(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     if (target.w <= 0 || target.h <= 0) {
         SDL_RenderPresent(renderer);
         return;
     }
-    const int factor =
-        std::clamp(std::max((target.w + ScreenWidth - 1) / ScreenWidth, (target.h + ScreenHeight - 1) / ScreenHeight), 1, 16);
-    if (targetsWork && factor != upscaledFactor) {
-        if (upscaled) SDL_DestroyTexture(upscaled);
-        upscaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                     ScreenWidth * factor, ScreenHeight * factor);
-        if (upscaled) SDL_SetTextureScaleMode(upscaled, SDL_ScaleModeLinear);
-        else targetsWork = false;
-        upscaledFactor = factor;
+    const FrameFactors wanted = frameFactorsFor(target.w, target.h);
+    if (wanted.across != frameFactors.across || wanted.down != frameFactors.down) {
+        // Too large a texture for this renderer: the largest that works along the way down.
+        FrameFactors tried = wanted;
+        while (!makeFrameTexture(tried) && (tried.across > 1 || tried.down > 1))
+            tried = {std::max(1, tried.across / 2), std::max(1, tried.down / 2)};
     }
-    if (targetsWork && upscaled && SDL_SetRenderTarget(renderer, upscaled) == 0) {
-        SDL_RenderCopy(renderer, frame, nullptr, nullptr);
-        SDL_SetRenderTarget(renderer, nullptr);
-        SDL_RenderCopy(renderer, upscaled, nullptr, &target);
-    } else {
-        SDL_RenderCopy(renderer, frame, nullptr, &target);
-    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(frame, nullptr, &pixels, &pitch) != 0) return;
+    scaleFrame(shownScreen, lookup, frameFactors, pixels, pitch);
+    SDL_UnlockTexture(frame);
+    SDL_RenderCopy(renderer, frame, nullptr, &target);
     if (gamePaused()) drawPauseSign(renderer, target);
     SDL_RenderPresent(renderer);
+    countPresent(lookup);
 }
 
 void presentIfDue() {
@@ -387,13 +471,14 @@ void audioUnlock() {
 }
 
 void shutdown() {
+    reportStats();
     audioClose();
     windowInputStop();
-    if (upscaled) SDL_DestroyTexture(upscaled);
     if (frame) SDL_DestroyTexture(frame);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
-    upscaled = frame = nullptr;
+    frame = nullptr;
+    frameFactors = {0, 0};
     renderer = nullptr;
     window = nullptr;
     SDL_Quit();
