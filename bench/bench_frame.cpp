@@ -1,5 +1,6 @@
-// Time of one frame of play on a full field: three commandos, sixty enemies of every kind and a grenade
-// in the air. The layer runs headless with no frame cost, so only the game's own work is measured.
+// Time of one frame of play on a full field: one, two or three commandos, sixty enemies of every kind
+// and a grenade in the air; and of the enemies' own step on that field. The layer runs headless with no
+// frame cost, so only the game's own work is measured.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "layer/platform.h"
 #include "layer/random.h"
 #include "layer/video.h"
+#include "play/enemies.h"
 #include "play/game_state.h"
 #include "play/level_setup.h"
 #include "play/play.h"
@@ -36,8 +38,8 @@ void buildField() {
     memcpy(BackBuffer, LevelMap, ScreenBytes);
 }
 
-void setUp() {
-    gameSettings.playerCount = 3;
+void setUp(int playerCount) {
+    gameSettings.playerCount = playerCount;
     gameSettings.gameMode = Team;
     gameSettings.speed = 1;
     startNewGame();
@@ -51,34 +53,60 @@ void setUp() {
     players[0].y = players[0].startY = 40;
 }
 
+// A whole frame with Arg(0) commandos in play.
 void BM_RunFrame(benchmark::State& state) {
-    setUp();
+    const int playerCount = static_cast<int>(state.range(0));
+    setUp(playerCount);
     KeyState[0x4D] = 1;  // commando 1 walks right
     KeyState[0x20] = 1;  // commando 2 walks right
+    KeyState[0x26] = 1;  // commando 3 walks right
     int frames = 0;
     for (auto _ : state) {
-        if (players[1].grenadeY <= 0) {
+        if (playerCount >= 2 && players[1].grenadeY <= 0) {
             players[1].grenadeReload = 30;
             KeyState[0x29] = 1;  // commando 2 throws whenever he can
         }
         // A fresh full field now and then, outside the measurement: enemies die by contact and grenades.
         if (++frames % 100 == 0) {
             state.PauseTiming();
-            setUp();
+            setUp(playerCount);
             state.ResumeTiming();
         }
         benchmark::DoNotOptimize(runFrame());
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_RunFrame);
+BENCHMARK(BM_RunFrame)->ArgName("players")->Arg(1)->Arg(2)->Arg(3);
+
+// The sixty enemies' step alone: every kind moving, chasing and turning on the full field, the
+// commandos standing among them.
+void BM_Enemies(benchmark::State& state) {
+    setUp(3);
+    int frames = 0;
+    for (auto _ : state) {
+        if (++frames % 100 == 0) {
+            state.PauseTiming();
+            setUp(3);
+            state.ResumeTiming();
+        }
+        drawToBackBuffer = 1;
+        updateEnemies();
+        drawToBackBuffer = 0;
+        benchmark::DoNotOptimize(enemies.enemyCount);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Enemies);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    static char name[] = "bench_frame", headless[] = "--headless", cost[] = "--frame-cost", zero[] = "0";
-    static char* layerArgs[] = {name, headless, cost, zero, nullptr};
-    platformStart(4, layerArgs);
+    // Each frame moves the headless clock on by the frame's wait; without an end of its own a run would
+    // stop at the hour's guard long before ten repetitions are done, so the end is as far as the clock goes.
+    static char name[] = "bench_frame", headless[] = "--headless", cost[] = "--frame-cost", zero[] = "0",
+                until[] = "--until", never[] = "4294967295";
+    static char* layerArgs[] = {name, headless, cost, zero, until, never, nullptr};
+    platformStart(6, layerArgs);
     if (!allocateBuffers()) return 1;
     setGraphicsMode();
     seedRandom(1);
