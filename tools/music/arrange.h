@@ -9,8 +9,8 @@
 namespace music {
 
 struct Arrangement {
-  std::vector<Pattern> patterns;
-  std::vector<int> order;  // pattern numbers
+    std::vector<Pattern> patterns;
+    std::vector<int> order;  // pattern numbers
 };
 
 Arrangement arrange(const Song& song);

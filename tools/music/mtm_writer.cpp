@@ -21,91 +21,92 @@ using Track = std::array<uint8_t, 192>;
 }  // namespace
 
 std::vector<uint8_t> writeMtm(const Song& song) {
-  const Arrangement arr = arrange(song);
-  const int channels = int(song.channels.size());
-  if (song.instruments.size() > 63) throw std::runtime_error("an MTM holds at most 63 instruments");
-  if (arr.patterns.size() > 128) throw std::runtime_error("an MTM holds at most 128 patterns");
-  std::vector<int> shift;
-  std::vector<Sample> samples;
-  for (size_t i = 0; i < song.instruments.size(); ++i) {
-    int t = fitTranspose(song, arr, int(i) + 1, kLowest, kHighest);
-    shift.push_back(t);
-    samples.push_back(synthesize(song.instruments[i], kMtmRate, kMiddleC + t, false));
-  }
-
-  // The module library's MultiTracker player ignores note delays and retriggers: refused, not lost.
-  for (const Pattern& pat : arr.patterns)
-    for (const Cell& c : pat.cells)
-      if (c.fx == Fx::Delay || c.fx == Fx::Retrigger)
-        throw std::runtime_error("an MTM cannot delay or retrigger a note (drum rolls, '@' and '*'): the player ignores them");
-  // Each channel of each pattern is a track; equal tracks are stored once, and the empty one never.
-  std::vector<Track> tracks;
-  std::map<Track, unsigned> trackNumber;
-  std::vector<std::vector<unsigned>> patternTracks;
-  const Track empty{};
-  for (size_t p = 0; p < arr.patterns.size(); ++p) {
-    const Pattern& pat = arr.patterns[p];
-    const std::vector<Effect> fx = protrackerEffects(pat, song, p == size_t(arr.order[0]));
-    std::vector<unsigned> numbers;
-    for (int ch = 0; ch < channels; ++ch) {
-      Track t{};
-      for (int r = 0; r < kRows; ++r) {
-        const Cell& c = pat.at(r, ch, channels);
-        unsigned pitch = 0, ins = 0;
-        if (c.note >= 0) {
-          pitch = unsigned(c.note - shift[size_t(c.instrument - 1)] - kPitchOffset);
-          ins = unsigned(c.instrument);
-        }
-        const Effect& e = fx[size_t(r * channels + ch)];
-        t[size_t(r * 3)] = uint8_t((pitch << 2) | (ins >> 4));
-        t[size_t(r * 3 + 1)] = uint8_t(((ins & 0x0F) << 4) | e.command);
-        t[size_t(r * 3 + 2)] = uint8_t(e.param);
-      }
-      if (t == empty) {
-        numbers.push_back(0);
-        continue;
-      }
-      auto found = trackNumber.find(t);
-      if (found == trackNumber.end()) {
-        tracks.push_back(t);
-        found = trackNumber.emplace(t, unsigned(tracks.size())).first;
-      }
-      numbers.push_back(found->second);
+    const Arrangement arr = arrange(song);
+    const int channels = int(song.channels.size());
+    if (song.instruments.size() > 63) throw std::runtime_error("an MTM holds at most 63 instruments");
+    if (arr.patterns.size() > 128) throw std::runtime_error("an MTM holds at most 128 patterns");
+    std::vector<int> shift;
+    std::vector<Sample> samples;
+    for (size_t i = 0; i < song.instruments.size(); ++i) {
+        int t = fitTranspose(song, arr, int(i) + 1, kLowest, kHighest);
+        shift.push_back(t);
+        samples.push_back(synthesize(song.instruments[i], kMtmRate, kMiddleC + t, false));
     }
-    patternTracks.push_back(numbers);
-  }
 
-  ByteOut out;
-  out.text("MTM", 3);
-  out.u8(0x10);
-  out.text(song.title, 20);
-  out.u16le(unsigned(tracks.size()));
-  out.u8(unsigned(arr.patterns.size() - 1));
-  out.u8(unsigned(arr.order.size() - 1));
-  out.u16le(0);  // no comment
-  out.u8(unsigned(samples.size()));
-  out.u8(0);
-  out.u8(kRows);
-  out.u8(unsigned(channels));
-  for (int ch = 0; ch < 32; ++ch) out.u8(ch < channels ? unsigned(song.channels[size_t(ch)].pan) : 8);
-  for (size_t i = 0; i < samples.size(); ++i) {
-    const Sample& s = samples[i];
-    out.text(song.instruments[i].name, 22);
-    out.u32le(uint32_t(s.data.size()));
-    out.u32le(uint32_t(s.loop ? s.loopStart : 0));
-    out.u32le(uint32_t(s.loop ? s.loopEnd : 0));
+    // The module library's MultiTracker player ignores note delays and retriggers: refused, not lost.
+    for (const Pattern& pat : arr.patterns)
+        for (const Cell& c : pat.cells)
+            if (c.fx == Fx::Delay || c.fx == Fx::Retrigger)
+                throw std::runtime_error(
+                    "an MTM cannot delay or retrigger a note (drum rolls, '@' and '*'): the player ignores them");
+    // Each channel of each pattern is a track; equal tracks are stored once, and the empty one never.
+    std::vector<Track> tracks;
+    std::map<Track, unsigned> trackNumber;
+    std::vector<std::vector<unsigned>> patternTracks;
+    const Track empty{};
+    for (size_t p = 0; p < arr.patterns.size(); ++p) {
+        const Pattern& pat = arr.patterns[p];
+        const std::vector<Effect> fx = protrackerEffects(pat, song, p == size_t(arr.order[0]));
+        std::vector<unsigned> numbers;
+        for (int ch = 0; ch < channels; ++ch) {
+            Track t{};
+            for (int r = 0; r < kRows; ++r) {
+                const Cell& c = pat.at(r, ch, channels);
+                unsigned pitch = 0, ins = 0;
+                if (c.note >= 0) {
+                    pitch = unsigned(c.note - shift[size_t(c.instrument - 1)] - kPitchOffset);
+                    ins = unsigned(c.instrument);
+                }
+                const Effect& e = fx[size_t(r * channels + ch)];
+                t[size_t(r * 3)] = uint8_t((pitch << 2) | (ins >> 4));
+                t[size_t(r * 3 + 1)] = uint8_t(((ins & 0x0F) << 4) | e.command);
+                t[size_t(r * 3 + 2)] = uint8_t(e.param);
+            }
+            if (t == empty) {
+                numbers.push_back(0);
+                continue;
+            }
+            auto found = trackNumber.find(t);
+            if (found == trackNumber.end()) {
+                tracks.push_back(t);
+                found = trackNumber.emplace(t, unsigned(tracks.size())).first;
+            }
+            numbers.push_back(found->second);
+        }
+        patternTracks.push_back(numbers);
+    }
+
+    ByteOut out;
+    out.text("MTM", 3);
+    out.u8(0x10);
+    out.text(song.title, 20);
+    out.u16le(unsigned(tracks.size()));
+    out.u8(unsigned(arr.patterns.size() - 1));
+    out.u8(unsigned(arr.order.size() - 1));
+    out.u16le(0);  // no comment
+    out.u8(unsigned(samples.size()));
     out.u8(0);
-    out.u8(unsigned(song.instruments[i].volume));
-    out.u8(0);
-  }
-  for (size_t i = 0; i < 128; ++i) out.u8(i < arr.order.size() ? unsigned(arr.order[i]) : 0);
-  for (const Track& t : tracks)
-    for (uint8_t b : t) out.u8(b);
-  for (const auto& numbers : patternTracks)
-    for (size_t ch = 0; ch < 32; ++ch) out.u16le(ch < numbers.size() ? numbers[ch] : 0);
-  for (const Sample& s : samples)
-    for (int8_t v : s.data) out.u8(uint8_t(v) ^ 0x80);
-  return out.bytes;
+    out.u8(kRows);
+    out.u8(unsigned(channels));
+    for (int ch = 0; ch < 32; ++ch) out.u8(ch < channels ? unsigned(song.channels[size_t(ch)].pan) : 8);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const Sample& s = samples[i];
+        out.text(song.instruments[i].name, 22);
+        out.u32le(uint32_t(s.data.size()));
+        out.u32le(uint32_t(s.loop ? s.loopStart : 0));
+        out.u32le(uint32_t(s.loop ? s.loopEnd : 0));
+        out.u8(0);
+        out.u8(unsigned(song.instruments[i].volume));
+        out.u8(0);
+    }
+    for (size_t i = 0; i < 128; ++i) out.u8(i < arr.order.size() ? unsigned(arr.order[i]) : 0);
+    for (const Track& t : tracks)
+        for (uint8_t b : t) out.u8(b);
+    for (const auto& numbers : patternTracks)
+        for (size_t ch = 0; ch < 32; ++ch) out.u16le(ch < numbers.size() ? numbers[ch] : 0);
+    for (const Sample& s : samples)
+        for (int8_t v : s.data) out.u8(uint8_t(v) ^ 0x80);
+    return out.bytes;
 }
 
 }  // namespace music

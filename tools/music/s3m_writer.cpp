@@ -11,133 +11,137 @@ namespace music {
 namespace {
 
 std::vector<uint8_t> packPattern(const Pattern& p, const Song& song, const std::vector<int>& shift) {
-  const int channels = int(song.channels.size());
-  ByteOut out;
-  out.u16le(0);  // length, filled in below
-  for (int r = 0; r < kRows; ++r) {
-    for (int ch = 0; ch < channels; ++ch) {
-      const Cell& c = p.at(r, ch, channels);
-      bool note = c.note != kNoNote;
-      bool volume = c.note >= 0;
-      bool command = c.jumpTo >= 0 || c.fx != Fx::None;
-      if (!note && !command) continue;
-      out.u8(unsigned(ch) | (note ? 0x20 : 0) | (volume ? 0x40 : 0) | (command ? 0x80 : 0));
-      if (note) {
-        if (c.note == kNoteOff) {
-          out.u8(0xFE);
-          out.u8(0);
-        } else {
-          int n = c.note - shift[size_t(c.instrument - 1)];
-          out.u8(unsigned((n / 12) << 4 | (n % 12)));
-          out.u8(unsigned(c.instrument));
+    const int channels = int(song.channels.size());
+    ByteOut out;
+    out.u16le(0);  // length, filled in below
+    for (int r = 0; r < kRows; ++r) {
+        for (int ch = 0; ch < channels; ++ch) {
+            const Cell& c = p.at(r, ch, channels);
+            bool note = c.note != kNoNote;
+            bool volume = c.note >= 0;
+            bool command = c.jumpTo >= 0 || c.fx != Fx::None;
+            if (!note && !command) continue;
+            out.u8(unsigned(ch) | (note ? 0x20 : 0) | (volume ? 0x40 : 0) | (command ? 0x80 : 0));
+            if (note) {
+                if (c.note == kNoteOff) {
+                    out.u8(0xFE);
+                    out.u8(0);
+                } else {
+                    int n = c.note - shift[size_t(c.instrument - 1)];
+                    out.u8(unsigned((n / 12) << 4 | (n % 12)));
+                    out.u8(unsigned(c.instrument));
+                }
+            }
+            if (volume) {
+                int v = c.volume >= 0 ? c.volume : song.instruments[size_t(c.instrument - 1)].volume;
+                out.u8(unsigned(v));
+            }
+            if (command) {
+                // The jump back to the loop takes the cell's effect's place: the song must go on.
+                Effect e =
+                    c.jumpTo >= 0 ? Effect{2, unsigned(c.jumpTo)} : s3mEffect(c.fx, c.fxParam);  // B: jump to order
+                out.u8(e.command);
+                out.u8(e.param);
+            }
         }
-      }
-      if (volume) {
-        int v = c.volume >= 0 ? c.volume : song.instruments[size_t(c.instrument - 1)].volume;
-        out.u8(unsigned(v));
-      }
-      if (command) {
-        // The jump back to the loop takes the cell's effect's place: the song must go on.
-        Effect e = c.jumpTo >= 0 ? Effect{2, unsigned(c.jumpTo)} : s3mEffect(c.fx, c.fxParam);  // B: jump to order
-        out.u8(e.command);
-        out.u8(e.param);
-      }
+        out.u8(0);
     }
-    out.u8(0);
-  }
-  out.putU16le(0, unsigned(out.size()));
-  return out.bytes;
+    out.putU16le(0, unsigned(out.size()));
+    return out.bytes;
 }
 
 }  // namespace
 
 std::vector<uint8_t> writeS3m(const Song& song) {
-  const Arrangement arr = arrange(song);
-  const int channels = int(song.channels.size());
-  const size_t insNum = song.instruments.size();
-  if (insNum == 0) throw std::runtime_error("a song needs at least one instrument");
-  const size_t ordNum = (arr.order.size() + 2) & ~size_t(1);  // ends in 0xFF, kept even
+    const Arrangement arr = arrange(song);
+    const int channels = int(song.channels.size());
+    const size_t insNum = song.instruments.size();
+    if (insNum == 0) throw std::runtime_error("a song needs at least one instrument");
+    const size_t ordNum = (arr.order.size() + 2) & ~size_t(1);  // ends in 0xFF, kept even
 
-  ByteOut out;
-  out.text(song.title, 28);
-  out.u8(0x1A);
-  out.u8(16);
-  out.u16le(0);
-  out.u16le(unsigned(ordNum));
-  out.u16le(unsigned(insNum));
-  out.u16le(unsigned(arr.patterns.size()));
-  out.u16le(0);       // flags
-  out.u16le(0x1320);  // Scream Tracker 3.20
-  out.u16le(2);       // unsigned samples
-  out.text("SCRM", 4);
-  out.u8(unsigned(song.globalVolume));
-  out.u8(unsigned(song.speed));
-  out.u8(unsigned(song.tempo));
-  out.u8(0x80 | unsigned(song.masterVolume));
-  out.u8(0);
-  out.u8(0xFC);  // the pan table follows
-  out.text("", 8);
-  out.u16le(0);
-  // Left channels take L1.., right ones R1..; the pan table then places each exactly.
-  int left = 0, right = 0;
-  for (int ch = 0; ch < 32; ++ch) {
-    if (ch >= channels) { out.u8(0xFF); continue; }
-    bool isLeft = song.channels[size_t(ch)].pan < 8;
-    if (isLeft && left >= 8) isLeft = false;
-    if (!isLeft && right >= 8) isLeft = true;
-    out.u8(isLeft ? unsigned(left++) : unsigned(8 + right++));
-  }
-  for (size_t i = 0; i < ordNum; ++i) out.u8(i < arr.order.size() ? unsigned(arr.order[i]) : 0xFF);
-  const size_t insPointers = out.size();
-  for (size_t i = 0; i < insNum + arr.patterns.size(); ++i) out.u16le(0);
-  for (int ch = 0; ch < 32; ++ch) out.u8(ch < channels ? 0x20 | unsigned(song.channels[size_t(ch)].pan) : 0x08);
-  out.padTo(16);
+    ByteOut out;
+    out.text(song.title, 28);
+    out.u8(0x1A);
+    out.u8(16);
+    out.u16le(0);
+    out.u16le(unsigned(ordNum));
+    out.u16le(unsigned(insNum));
+    out.u16le(unsigned(arr.patterns.size()));
+    out.u16le(0);       // flags
+    out.u16le(0x1320);  // Scream Tracker 3.20
+    out.u16le(2);       // unsigned samples
+    out.text("SCRM", 4);
+    out.u8(unsigned(song.globalVolume));
+    out.u8(unsigned(song.speed));
+    out.u8(unsigned(song.tempo));
+    out.u8(0x80 | unsigned(song.masterVolume));
+    out.u8(0);
+    out.u8(0xFC);  // the pan table follows
+    out.text("", 8);
+    out.u16le(0);
+    // Left channels take L1.., right ones R1..; the pan table then places each exactly.
+    int left = 0, right = 0;
+    for (int ch = 0; ch < 32; ++ch) {
+        if (ch >= channels) {
+            out.u8(0xFF);
+            continue;
+        }
+        bool isLeft = song.channels[size_t(ch)].pan < 8;
+        if (isLeft && left >= 8) isLeft = false;
+        if (!isLeft && right >= 8) isLeft = true;
+        out.u8(isLeft ? unsigned(left++) : unsigned(8 + right++));
+    }
+    for (size_t i = 0; i < ordNum; ++i) out.u8(i < arr.order.size() ? unsigned(arr.order[i]) : 0xFF);
+    const size_t insPointers = out.size();
+    for (size_t i = 0; i < insNum + arr.patterns.size(); ++i) out.u16le(0);
+    for (int ch = 0; ch < 32; ++ch) out.u8(ch < channels ? 0x20 | unsigned(song.channels[size_t(ch)].pan) : 0x08);
+    out.padTo(16);
 
-  std::vector<Sample> samples;
-  std::vector<size_t> headerAt;
-  std::vector<int> shift;
-  for (size_t i = 0; i < insNum; ++i) {
-    const Instrument& ins = song.instruments[i];
-    shift.push_back(fitTranspose(song, arr, int(i) + 1, 0, 9 * 12 + 11));
-    // Cymbals, hats and snares are heard up to the top: they are made at 22 kHz, as is any
-    // instrument that asks for its own rate.
-    const bool bright = ins.wave == Wave::Hat || ins.wave == Wave::Crash || ins.wave == Wave::Snare;
-    const double rate = ins.rate > 0 ? double(ins.rate) : bright ? 22050.0 : kS3mRate;
-    samples.push_back(synthesize(ins, rate, kMiddleC + shift.back(), false));
-    if (samples.back().data.size() > 64000) throw std::runtime_error("instrument \"" + ins.name + "\" is too long");
-    headerAt.push_back(out.size());
-    out.putU16le(insPointers + 2 * i, unsigned(out.size() / 16));
-    const Sample& s = samples.back();
-    out.u8(1);
-    out.text(ins.name.substr(0, 12), 12);
-    out.u8(0);
-    out.u16le(0);  // sample pointer, filled in once the data has its place
-    out.u32le(uint32_t(s.data.size()));
-    out.u32le(uint32_t(s.loop ? s.loopStart : 0));
-    out.u32le(uint32_t(s.loop ? s.loopEnd : 0));
-    out.u8(unsigned(ins.volume));
-    out.u8(0);
-    out.u8(0);
-    out.u8(s.loop ? 1 : 0);
-    out.u32le(uint32_t(std::lround(rate)));
-    out.text("", 12);
-    out.text(ins.name.substr(0, 27), 28);
-    out.text("SCRS", 4);
-  }
-  for (size_t p = 0; p < arr.patterns.size(); ++p) {
-    out.padTo(16);
-    out.putU16le(insPointers + 2 * (insNum + p), unsigned(out.size() / 16));
-    for (uint8_t b : packPattern(arr.patterns[p], song, shift)) out.u8(b);
-  }
-  if (out.size() >= 0xFFFF0) throw std::runtime_error("the patterns do not fit the first megabyte");
-  for (size_t i = 0; i < insNum; ++i) {
-    out.padTo(16);
-    size_t seg = out.size() / 16;
-    out.bytes[headerAt[i] + 0x0D] = uint8_t(seg >> 16);
-    out.putU16le(headerAt[i] + 0x0E, unsigned(seg & 0xFFFF));
-    for (int8_t v : samples[i].data) out.u8(uint8_t(v) ^ 0x80);
-  }
-  return out.bytes;
+    std::vector<Sample> samples;
+    std::vector<size_t> headerAt;
+    std::vector<int> shift;
+    for (size_t i = 0; i < insNum; ++i) {
+        const Instrument& ins = song.instruments[i];
+        shift.push_back(fitTranspose(song, arr, int(i) + 1, 0, 9 * 12 + 11));
+        // Cymbals, hats and snares are heard up to the top: they are made at 22 kHz, as is any
+        // instrument that asks for its own rate.
+        const bool bright = ins.wave == Wave::Hat || ins.wave == Wave::Crash || ins.wave == Wave::Snare;
+        const double rate = ins.rate > 0 ? double(ins.rate) : bright ? 22050.0 : kS3mRate;
+        samples.push_back(synthesize(ins, rate, kMiddleC + shift.back(), false));
+        if (samples.back().data.size() > 64000) throw std::runtime_error("instrument \"" + ins.name + "\" is too long");
+        headerAt.push_back(out.size());
+        out.putU16le(insPointers + 2 * i, unsigned(out.size() / 16));
+        const Sample& s = samples.back();
+        out.u8(1);
+        out.text(ins.name.substr(0, 12), 12);
+        out.u8(0);
+        out.u16le(0);  // sample pointer, filled in once the data has its place
+        out.u32le(uint32_t(s.data.size()));
+        out.u32le(uint32_t(s.loop ? s.loopStart : 0));
+        out.u32le(uint32_t(s.loop ? s.loopEnd : 0));
+        out.u8(unsigned(ins.volume));
+        out.u8(0);
+        out.u8(0);
+        out.u8(s.loop ? 1 : 0);
+        out.u32le(uint32_t(std::lround(rate)));
+        out.text("", 12);
+        out.text(ins.name.substr(0, 27), 28);
+        out.text("SCRS", 4);
+    }
+    for (size_t p = 0; p < arr.patterns.size(); ++p) {
+        out.padTo(16);
+        out.putU16le(insPointers + 2 * (insNum + p), unsigned(out.size() / 16));
+        for (uint8_t b : packPattern(arr.patterns[p], song, shift)) out.u8(b);
+    }
+    if (out.size() >= 0xFFFF0) throw std::runtime_error("the patterns do not fit the first megabyte");
+    for (size_t i = 0; i < insNum; ++i) {
+        out.padTo(16);
+        size_t seg = out.size() / 16;
+        out.bytes[headerAt[i] + 0x0D] = uint8_t(seg >> 16);
+        out.putU16le(headerAt[i] + 0x0E, unsigned(seg & 0xFFFF));
+        for (int8_t v : samples[i].data) out.u8(uint8_t(v) ^ 0x80);
+    }
+    return out.bytes;
 }
 
 }  // namespace music

@@ -10,9 +10,9 @@
 namespace music {
 
 struct SongError : std::runtime_error {
-  int line;
-  SongError(int lineNumber, const std::string& message)
-      : std::runtime_error("line " + std::to_string(lineNumber) + ": " + message), line(lineNumber) {}
+    int line;
+    SongError(int lineNumber, const std::string& message)
+        : std::runtime_error("line " + std::to_string(lineNumber) + ": " + message), line(lineNumber) {}
 };
 
 // Throws SongError, naming the source line, for anything it cannot make sense of.

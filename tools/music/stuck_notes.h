@@ -10,10 +10,10 @@
 namespace music {
 
 struct StuckNote {
-  int channel = 0;
-  int order = 0;      // where it should have stopped: the first row nobody asked for
-  int row = 0;
-  double seconds = 0; // how long it rings on from there, up to once through the song and its loop
+    int channel = 0;
+    int order = 0;  // where it should have stopped: the first row nobody asked for
+    int row = 0;
+    double seconds = 0;  // how long it rings on from there, up to once through the song and its loop
 };
 
 // Plays the order through, and on through the loop once, keeping each channel's note.

@@ -11,10 +11,10 @@
 namespace music {
 
 struct Sample {
-  std::vector<int8_t> data;
-  bool loop = false;
-  size_t loopStart = 0;
-  size_t loopEnd = 0;  // exclusive
+    std::vector<int8_t> data;
+    bool loop = false;
+    size_t loopStart = 0;
+    size_t loopEnd = 0;  // exclusive
 };
 
 // The recipe a wave starts from before the source's own settings are applied.

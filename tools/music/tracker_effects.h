@@ -8,7 +8,7 @@
 namespace music {
 
 struct Effect {
-  unsigned command = 0, param = 0;
+    unsigned command = 0, param = 0;
 };
 
 // One effect per cell of `pattern`, row by row: the loop jump, note-off as volume 0, the cell's
