@@ -83,9 +83,16 @@ void keyTyped(uint8_t character) {
 
 namespace {
 bool isPauseKey(int scancode) { return scancode == UsbKey::Pause || scancode == UsbKey::F12; }
+void (*captured)(const InputEvent&) = nullptr;
 }  // namespace
 
+void captureInputEvents(void (*capture)(const InputEvent& event)) { captured = capture; }
+
 void applyInputEvent(const InputEvent& e) {
+    if (captured) {
+        captured(e);
+        return;
+    }
     switch (e.kind) {
         case InputEvent::KeyDown:
             // The pause keys belong to the platform: they never reach the game or the console.

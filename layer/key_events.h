@@ -26,6 +26,9 @@ struct InputEvent {
     int value = 0;        // PadAxisMove: -32768..32767
 };
 void applyInputEvent(const InputEvent& event);
+// While set (a network game), every event of this machine's sources goes there instead: it takes
+// effect later, at the same pump point on every machine. nullptr: applied at once again.
+void captureInputEvents(void (*capture)(const InputEvent& event));
 
 // The console input queue (the keyboard buffer of the machine): characters, or 0 then a scan code.
 void consoleInputPush(uint8_t code);

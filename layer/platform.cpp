@@ -19,6 +19,7 @@
 #include "layer/key_events.h"
 #include "layer/key_map.h"
 #include "layer/keyboard.h"
+#include "layer/net/net_session.h"
 #include "layer/palette.h"
 #include "layer/pause.h"
 #include "layer/sound_kit.h"
@@ -112,11 +113,13 @@ uint32_t nextScheduled(uint32_t now) {
 }
 
 // The window's events and the key script's, bracketed so that a tap between two looks is kept.
+// In a network game they are only gathered here: they take effect at a pump point of the game.
 void handleEvents() {
-    keyEventsBegin();
+    const bool now = !netActive();
+    if (now) keyEventsBegin();
     backend->pollEvents();
     deliverScript(backend->millis());
-    keyEventsEnd();
+    if (now) keyEventsEnd();
 }
 
 // Signals, the scheduled shots and the scheduled end; all on the platform's clock, which goes on
@@ -137,7 +140,8 @@ void checkSchedule() {
 // While paused the game stands still here: its clock does not move, the music holds, presses are
 // dropped; the window says so over the picture. Returns whether it stood still.
 bool standStill() {
-    if (!gamePaused() || exiting) return false;
+    // One machine standing still would stop all of a network game: it has no pause.
+    if (!gamePaused() || exiting || netActive()) return false;
     const uint32_t since = backend->millis();
     backend->pauseChanged(true);
     while (gamePaused() && !exiting) {
@@ -163,6 +167,19 @@ bool pumpPoint() {
     const bool stood = standStill();
     backend->presentIfDue();
     return stood;
+}
+
+// While a network game waits for the others: the window stays alive, signals and --until act.
+void whileNetWaits() {
+    handleEvents();
+    checkSchedule();
+    backend->presentIfDue();
+}
+
+// The game's own pump points (a poll, the start of a wait), the same on every machine of a network
+// game, unlike the ones inside a wait: there everybody's key events take effect.
+void gamePumpPoint() {
+    if (!exiting) netPumpPoint(whileNetWaits);
 }
 
 }  // namespace
@@ -209,6 +226,12 @@ void platformStart(int argc, char** argv, const PlatformBackends& backends) {
     headlessLimit = parsed.headless && !parsed.hasUntil;
     options = parsed;
     loadControlsFile(name.c_str());
+    // Before the window and the signal handlers: while waiting for the others, Ctrl+C simply ends.
+    if (!netStart(options.net, options.hasSeed, options.seed, error)) {
+        fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
+        exit(1);
+    }
+    if (netActive()) captureInputEvents(netLocalEvent);
     script = std::move(events);
     traceFile = trace;
     backend = options.headless ? &HeadlessBackend : backends.window;
@@ -229,6 +252,7 @@ void platformPump() {
     // A poll: polling loops move on (headless: 1 ms a poll) and never spin.
     backend->pollTick();
     pumpPoint();
+    gamePumpPoint();
     // A polling loop looks at the keys now.
     keyStateLooked();
 }
@@ -237,11 +261,16 @@ uint32_t platformMillis() { return backend->millis() - pausedTotal; }
 
 void platformSleep(int ms) {
     if (backend->wait && ms > 0) {
+        if (netActive()) {
+            pumpPoint();
+            gamePumpPoint();
+        }
         // The wait's length includes its pump points (a present takes real time).
         backend->wait(ms, pumpPoint);
         return;
     }
     pumpPoint();
+    gamePumpPoint();
     if (ms <= 0) return;
     // On the game's clock, so a wait goes on after a pause where it stood.
     const uint32_t deadline = platformMillis() + static_cast<uint32_t>(ms);
@@ -264,6 +293,11 @@ void platformFrameCost() {
 int platformFrameCostMs() { return options.frameCostMs; }
 
 bool platformFixedSeed(uint32_t& seed) {
+    // The host's seed, in a network game.
+    if (netActive()) {
+        seed = netSeed();
+        return true;
+    }
     if (!options.hasSeed) return false;
     seed = options.seed;
     return true;
@@ -292,6 +326,7 @@ void platformExit(int status) {
         if (shotMissing && (status == 0 || status == 3)) status = 1;
     }
     exiting = true;
+    netStop();
     clearPause();
     releaseKeyboard();
     // Newest first; each hook leaves the list before it runs, so a hook that ends the program

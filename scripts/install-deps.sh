@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  libsdl2-dev libopenmpt-dev zlib1g-dev
+  libsdl2-dev libopenmpt-dev zlib1g-dev libenet-dev
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev

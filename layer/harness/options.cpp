@@ -35,10 +35,16 @@ const char* optionsHelpText() {
            "  --trace FILE         write one line per frame of play to FILE\n"
            "  --audio-out FILE.wav headless: write the music as 16-bit stereo WAV\n"
            "  --data DIR           read the game's data from DIR\n"
+           "  --host [ADDR:]PORT   host a network game (PORT 0: any free port)\n"
+           "  --peers N            players to wait for as host, 1 or 2 (default 1)\n"
+           "  --join HOST:PORT     join a network game\n"
+           "  --net-delay N        pump points between a key and its effect (default 6)\n"
+           "  --port-file FILE     host: write the port listened on to FILE\n"
            "  --help, --version\n";
 }
 
 bool parseOptions(int argc, char** argv, PlatformOptions& options, std::string& error) {
+    bool peersGiven = false;
     for (int i = 1; i < argc; i++) {
         std::string arg = argv[i];
         std::string value;
@@ -112,10 +118,43 @@ bool parseOptions(int argc, char** argv, PlatformOptions& options, std::string& 
                                   : arg == "--data"  ? options.dataFolder
                                                      : options.audioOutFile;
             target = value;
+        } else if (arg == "--host" || arg == "--join") {
+            if (!takeValue()) return false;
+            if (options.net.role != NetOptions::Alone) {
+                error = "give only one of --host and --join";
+                return false;
+            }
+            const size_t colon = value.rfind(':');
+            const std::string portText = colon == std::string::npos ? value : value.substr(colon + 1);
+            const std::string address = colon == std::string::npos ? std::string() : value.substr(0, colon);
+            const bool host = arg == "--host";
+            if (!parseNumber(portText, 65535, number) || (!host && (number == 0 || address.empty())) ||
+                (colon != std::string::npos && address.empty()))
+                return badValue();
+            options.net.role = host ? NetOptions::Host : NetOptions::Join;
+            options.net.address = address;
+            options.net.port = static_cast<int>(number);
+        } else if (arg == "--peers") {
+            if (!takeValue()) return false;
+            if (!parseNumber(value, 2, number) || number < 1) return badValue();
+            options.net.peers = static_cast<int>(number);
+            peersGiven = true;
+        } else if (arg == "--net-delay") {
+            if (!takeValue()) return false;
+            if (!parseNumber(value, 1000, number) || number < 1) return badValue();
+            options.net.delay = static_cast<int>(number);
+        } else if (arg == "--port-file") {
+            if (!takeValue()) return false;
+            if (value.empty()) return badValue();
+            options.net.portFile = value;
         } else {
             error = "unknown option '" + std::string(argv[i]) + "' (see --help)";
             return false;
         }
+    }
+    if (options.net.role != NetOptions::Host && (peersGiven || !options.net.portFile.empty())) {
+        error = std::string(peersGiven ? "--peers" : "--port-file") + " is for the host of a network game (--host)";
+        return false;
     }
     return true;
 }

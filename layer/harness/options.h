@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "layer/net/net_session.h"
+
 struct ShotRequest {
     uint32_t atMs;
     std::string fileName;
@@ -23,6 +25,8 @@ struct PlatformOptions {
     std::string traceFile;
     std::string audioOutFile;
     std::string dataFolder;
+    // --host / --join, --peers, --net-delay, --port-file.
+    NetOptions net;
     bool help = false;
     bool version = false;
 };

@@ -1,0 +1,34 @@
+// A network game: the host and those who join, in lockstep at the platform's pump points. Every
+// machine sends its key events stamped with the pump point at which they take effect (a few ahead),
+// and applies everybody's at that point; a machine that lacks a peer's events for a point waits.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "layer/key_events.h"
+
+struct NetOptions {
+    enum Role { Alone, Host, Join };
+    Role role = Alone;
+    std::string address;  // host: the address to listen on ("" = every one); join: the host's
+    int port = 0;         // host: 0 = any free port
+    int peers = 1;        // host: how many join (1 or 2)
+    int delay = 6;        // pump points between a key event and the point it takes effect at
+    std::string portFile;  // host: the port it listens on is written there
+};
+
+// Connects and shakes hands (program version, data files, seed, players); blocks until the game can
+// start. False with a one-line reason.
+bool netStart(const NetOptions& options, bool hasSeed, uint32_t seed, std::string& error);
+bool netActive();
+int netSlot();
+int netPlayers();
+uint32_t netSeed();
+// A local key event: sent to be applied at a later pump point (never at once).
+void netLocalEvent(const InputEvent& event);
+// A pump point of the game: sends this machine's events, waits (calling whileWaiting) until every
+// machine's events for this point are there, and applies them. Ends the program with a message when
+// a peer is gone.
+void netPumpPoint(void (*whileWaiting)());
+// Tells the others and lets the last packets go out.
+void netStop();

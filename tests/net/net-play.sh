@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# Network games of headless processes on the loopback: the host takes any free port and writes it to
+# a file, those who join read it there. Every machine's trace must be the same, line for line.
+#   net-play.sh GAMEDATA_DIR CASE     CASE: two | three | others | refused | lost
+# A data file the build should have made and did not fails the test.
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+gamedata=$(cd "$1" && pwd) case=$2
+for need in dorvanto paajuttu.pcx joukkio.pcx midas.cfg level1.pcx; do
+  if [ ! -e "$gamedata/$need" ]; then
+    echo "missing from the data folder: $need" >&2
+    exit 1
+  fi
+done
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cp -r "$gamedata"/. "$work"/
+cd "$work"
+export XDG_CONFIG_HOME="$work/config"
+mkdir -p config/dorvanto
+
+fail() {
+  echo "FAIL: $*"
+  for f in *.err; do [ -s "$f" ] && { echo "--- $f"; cat "$f"; }; done
+  exit 1
+}
+# The first story level on the checker's route for player 1 (two commandos chosen in the menu), and
+# moves of another player written with player 1's keys, as each machine drives its own player.
+route() { cat "$here/../content/level1.keys"; echo "600 tap right"; }
+moves() {
+  printf '%s\n' "6000 down right" "6600 up right" "7000 down enter" "7100 up enter" "8000 down left" \
+    "8300 up left" "9000 down backspace" "9040 up backspace" "9500 down right" "9600 down enter" \
+    "9700 up enter" "10400 up right" "12000 down down" "12500 up down" "13000 down left" "13900 up left"
+}
+# host TRACE UNTIL PEERS [options]: the host in the background; its port is in $port afterwards.
+host() {
+  local trace=$1 until=$2 peers=$3
+  shift 3
+  rm -f port
+  ./dorvanto --headless --seed 1 --trace "$trace" --until "$until" --host 127.0.0.1:0 --peers "$peers" \
+    --port-file port "$@" >"$trace.out" 2>"$trace.err" &
+  hostPid=$!
+  pids+=("$hostPid")
+  # The file appears once the host listens; it is written whole (renamed into place).
+  for _ in $(seq 1200); do
+    [ -e port ] && break
+    kill -0 "$hostPid" 2>/dev/null || fail "the host ended before listening"
+    sleep 0.1
+  done
+  [ -e port ] || fail "the host wrote no port file"
+  port=$(cat port)
+}
+# join TRACE UNTIL [options]: one who joins, in the background; its pid is appended to joiners.
+joiners=()
+join() {
+  local trace=$1 until=$2
+  shift 2
+  ./dorvanto --headless --trace "$trace" --until "$until" --join "127.0.0.1:$port" "$@" >"$trace.out" 2>"$trace.err" &
+  joiners+=($!)
+  pids+=($!)
+}
+# ended PID STATUS WHAT: waits for a process and checks how it ended.
+ended() {
+  wait "$1"
+  local status=$?
+  [ "$status" -eq "$2" ] || fail "$3 ended with status $status, not $2"
+}
+same() { cmp -s "$1" "$2" || fail "$1 and $2 differ: $(cmp "$1" "$2")"; }
+completes() { grep -q '"outcome":"LevelComplete"' "$1"; }
+# The x of player $1 (from 1) in each trace line.
+xs() { sed 's/.*"players":\[//' | awk -F'"x":' -v p="$1" '{ split($(p + 1), a, ","); print a[1] }'; }
+moved() { [ "$(xs "$1" <"$2" | sort -u | wc -l)" -gt 10 ] || fail "player $1 hardly moved in $2"; }
+
+case $case in
+two)
+  # Player 2's machine uses player 1's keys and its own (tab jumps); both come out as player 2.
+  route >host.keys
+  { moves; echo "11000 tap tab"; } >join.keys
+  host host.json 40000 1 --keys host.keys
+  join join.json 40000 --keys join.keys
+  ended "${joiners[0]}" 3 "the joiner"
+  ended "$hostPid" 3 "the host"
+  same host.json join.json
+  completes host.json || fail "the room was not completed"
+  moved 2 host.json
+  grep -q "you are player 2 of 2" join.json.out || fail "the joiner was not told it is player 2"
+  ;;
+others)
+  # Keys of players that are not this machine's act for nobody: a joiner's player 3 keys, Esc and
+  # typing, and the host's keys of player 2, leave the game exactly as without them.
+  route >host.keys
+  moves >join.keys
+  host clean.json 30000 1 --keys host.keys
+  join clean-join.json 30000 --keys join.keys
+  ended "${joiners[0]}" 3 "the joiner"
+  ended "$hostPid" 3 "the host"
+  { route; printf '%s\n' "6500 down d" "7500 up d" "8200 tap tab"; } >host2.keys
+  { moves; printf '%s\n' "6500 down j" "7500 up j" "8100 tap m" "8200 tap esc" "8300 type hello" "8400 tap pause"; } >join2.keys
+  joiners=()
+  host noisy.json 30000 1 --keys host2.keys
+  join noisy-join.json 30000 --keys join2.keys
+  ended "${joiners[0]}" 3 "the joiner"
+  ended "$hostPid" 3 "the host"
+  same clean.json clean-join.json
+  same noisy.json noisy-join.json
+  same clean.json noisy.json
+  ;;
+three)
+  # Three commandos, one on each machine, through the whole room.
+  { route; echo "700 tap right"; } >host.keys
+  moves >join2.keys
+  moves | awk '{ $1 += 700; print }' >join3.keys
+  host host.json 40000 2 --keys host.keys
+  join join2.json 40000 --keys join2.keys
+  # Players are numbered in the order they join.
+  for _ in $(seq 1200); do
+    grep -q "Player 2 has joined" host.json.out && break
+    sleep 0.1
+  done
+  join join3.json 40000 --keys join3.keys
+  ended "${joiners[0]}" 3 "player 2's machine"
+  ended "${joiners[1]}" 3 "player 3's machine"
+  ended "$hostPid" 3 "the host"
+  same host.json join2.json
+  same host.json join3.json
+  moved 2 host.json
+  moved 3 host.json
+  grep -q "you are player 3 of 3" join3.json.out || fail "the second joiner was not told it is player 3"
+  ;;
+refused)
+  # Other data files are refused, naming the file; the host goes on waiting for a good player.
+  mkdir other
+  cp -r "$gamedata"/. other/
+  printf 'x' >>other/level1.pcx
+  route >host.keys
+  host host.json 20000 1 --keys host.keys
+  (cd other && exec ./dorvanto --headless --until 20000 --join "127.0.0.1:$port" >../bad.out 2>../bad.err)
+  status=$?
+  [ "$status" -eq 1 ] || fail "the joiner with other data ended with status $status, not 1"
+  grep -q "refused by the host: the data file level1.pcx differs from the host's" bad.err ||
+    fail "the refusal does not name the file: $(cat bad.err)"
+  join join.json 20000 --keys /dev/null
+  ended "${joiners[0]}" 3 "the good joiner"
+  ended "$hostPid" 3 "the host"
+  same host.json join.json
+  ;;
+lost)
+  # A player who leaves ends the game for the other, with one line, before its time is up.
+  route >host.keys
+  host host.json 60000 1 --keys host.keys
+  join join.json 12000 --keys /dev/null
+  ended "${joiners[0]}" 3 "the joiner"
+  ended "$hostPid" 1 "the host"
+  grep -qx "network game ended: player 2 has left the game" host.json.err ||
+    fail "the host did not say the player left: $(cat host.json.err)"
+  [ "$(wc -l <host.json)" -ge "$(wc -l <join.json)" ] || fail "the host stopped before the joiner left"
+  ;;
+*) echo "unknown case $case"; exit 2 ;;
+esac
+echo "$case: passed"
