@@ -214,9 +214,9 @@ TEST(NetOptions, HostAndJoin) {
     struct Case {
         std::vector<std::string> args;
         bool ok;
-        NetOptions::Role role;
-        std::string address;
-        int port, peers, delay;
+        NetOptions::Role role = NetOptions::Alone;
+        std::string address = "";
+        int port = 0, peers = 0, delay = 0;
     };
     const Case cases[] = {
         {{"--host", "0"}, true, NetOptions::Host, "", 0, 1, 6},
