@@ -43,9 +43,9 @@ void moveChaser(int slot, int target) {
     if (ey < py && ey > 8 && freeColour(mapPixel(o + 320)) && n(ex, ey + 1) == 0) addTo(en.y, step);
     if (ey > py && ey < 197 && freeColour(mapPixel(o - 320)) && n(ex, ey - 1) == 0) addTo(en.y, -step);
     if (ex < px && ey > 8 && highColour(mapPixel(o + 1)) && freeColour(mapPixel(o - 320)) && n(ex, ey - 1) == 0)
-        addTo(en.y, TC::minusOne);
+        addTo(en.y, -TC::enemyClimbStep);
     if (ex > px && ey > 8 && highColour(mapPixel(o - 1)) && freeColour(mapPixel(o - 320)) && n(ex, ey - 1) == 0)
-        addTo(en.y, TC::minusOne);
+        addTo(en.y, -TC::enemyClimbStep);
     if (ey > py && highColour(mapPixel(o - 320)) && freeColour(mapPixel(o + 320)) && n(ex, ey + 1) == 0) {
         addTo(en.y, 1.0);
         if (ex < px && ex < 317 && freeColour(mapPixel(o + 1)) && n(ex + 1, ey) == 0) addTo(en.x, 1.0);

@@ -94,9 +94,29 @@ constexpr float enemyBottomLimit = 196.0f;
 constexpr float rowWidth = 320.0f;
 constexpr float boxRight = 3.0f;
 constexpr float boxBelow = 4.0f;
-constexpr float two = 2.0f;
+// The column left of the box, as boxRight and boxBelow are the column right of it and the row below.
+constexpr float boxLeft = -1.0f;
+// The box's last column, for whether a point lies inside another commando's box.
+constexpr float boxLastColumn = 2.0f;
+// An enemy's hit box reaches this far right and down from its position.
+constexpr float enemyBoxSpan = 2.0f;
+// Walking, climbing and swimming: one pixel a frame either way; a belt carries as fast.
+constexpr float walkSpeed = 1.0f;
+constexpr float carrySpeed = 1.0f;
+// A jump lifts him this far each frame.
+constexpr float jumpRise = 2.0f;
+// One step of pushing apart.
+constexpr float pushStep = 1.0f;
+// An enemy steps up this far to climb over a marker colour.
+constexpr float enemyClimbStep = 1.0f;
+// A thrown grenade: from this far below the commando's top, across and up, straight up or down.
+constexpr float throwDrop = 2.0f;
+constexpr float throwSpeed = 1.0f;
+constexpr float throwLift = -1.0f;
 constexpr float upwardThrow = -2.0f;
-constexpr float minusOne = -1.0f;
+constexpr float downwardThrow = 2.0f;
+// A grenade that meets a wall goes back the other way at this speed.
+constexpr float wallBounceSpeed = 1.0f;
 constexpr double grenadeGravity = 0.05;
 constexpr double slideDecay = 0.04;
 constexpr float walkRightLimit = 315.0f;

@@ -49,16 +49,16 @@ void throwGrenade(int p) {
     PlayerState& pl = players[p];
     ++pl.grenadesThrown;
     pl.grenadeX = static_cast<int16_t>(static_cast<double>(pl.x) + 1.0);
-    pl.grenadeY = static_cast<int16_t>(static_cast<double>(pl.y) + TC::two);
-    pl.grenadeVelocityX = pl.facing == 0 ? TC::minusOne : 1.0f;
-    pl.grenadeVelocityY = TC::minusOne;
+    pl.grenadeY = static_cast<int16_t>(static_cast<double>(pl.y) + TC::throwDrop);
+    pl.grenadeVelocityX = pl.facing == 0 ? -TC::throwSpeed : TC::throwSpeed;
+    pl.grenadeVelocityY = TC::throwLift;
     if (KeyState[KeyBindings[p].up]) {
         pl.grenadeVelocityX = 0;
         pl.grenadeVelocityY = TC::upwardThrow;
     }
     if (KeyState[KeyBindings[p].down]) {
         pl.grenadeVelocityX = 0;
-        pl.grenadeVelocityY = TC::two;
+        pl.grenadeVelocityY = TC::downwardThrow;
     }
 }
 
@@ -93,8 +93,8 @@ int playerHit(int p, const PlayerState& g) {
 int enemyHit(const PlayerState& g) {
     for (int s = 0; s < enemies.enemyCount; ++s) {
         const EnemySlot& en = enemies.slots[s];
-        if (en.x <= g.grenadeX && g.grenadeX <= static_cast<double>(en.x) + TC::two && en.y <= g.grenadeY &&
-            g.grenadeY <= static_cast<double>(en.y) + TC::two && g.grenadeY >= 0)
+        if (en.x <= g.grenadeX && g.grenadeX <= static_cast<double>(en.x) + TC::enemyBoxSpan && en.y <= g.grenadeY &&
+            g.grenadeY <= static_cast<double>(en.y) + TC::enemyBoxSpan && g.grenadeY >= 0)
             return s;
     }
     return -1;
@@ -112,8 +112,8 @@ bool stepGrenade(int p) {
         g.grenadeVelocityY = BounceSpeeds.ceiling[g.grenadeBounces];
         ++g.grenadeBounces;
     }
-    if (solidAt(g.grenadeX + 1, g.grenadeY) && g.grenadeVelocityX > 0) g.grenadeVelocityX = TC::minusOne;
-    if (solidAt(g.grenadeX - 1, g.grenadeY) && g.grenadeVelocityX < 0) g.grenadeVelocityX = 1.0f;
+    if (solidAt(g.grenadeX + 1, g.grenadeY) && g.grenadeVelocityX > 0) g.grenadeVelocityX = -TC::wallBounceSpeed;
+    if (solidAt(g.grenadeX - 1, g.grenadeY) && g.grenadeVelocityX < 0) g.grenadeVelocityX = TC::wallBounceSpeed;
 
     g.grenadeFractionX += g.grenadeVelocityX;
     g.grenadeFractionY += g.grenadeVelocityY;

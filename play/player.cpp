@@ -54,11 +54,11 @@ void pushApart(int p) {
                 for (int c = 0; c < 3; ++c) {
                     double px = static_cast<double>(me.x) + c;
                     double py = static_cast<double>(me.y) + r;
-                    if (px >= other.x && other.x + static_cast<double>(TC::two) >= px && py >= other.y &&
+                    if (px >= other.x && other.x + static_cast<double>(TC::boxLastColumn) >= px && py >= other.y &&
                         other.y + 3.0 >= py) {
-                        if (me.x <= other.x) addTo(me.x, TC::minusOne);
+                        if (me.x <= other.x) addTo(me.x, -TC::pushStep);
                         if (me.x > other.x) addTo(me.x, 1.0);
-                        if (me.y <= other.y) addTo(me.y, TC::minusOne);
+                        if (me.y <= other.y) addTo(me.y, -TC::pushStep);
                         if (me.y > other.y) addTo(me.y, 1.0);
                     }
                 }
@@ -89,22 +89,22 @@ void updateSpark(int p) {
 
 }  // namespace
 
-int edgeCount(int p, int direction) {
+int edgeCount(int p, Edge edge) {
     const PlayerState& pl = players[p];
     const double x = pl.x, y = pl.y;
     int count = 0;
-    switch (direction) {
-        case 1:
+    switch (edge) {
+        case Edge::Top:
             for (int c = 0; c < 3; ++c) count += solid(mapPixel(mapIndex(x + c, y)));
             break;
-        case 2:
+        case Edge::Right:
             for (int r = 0; r < 4; ++r) count += solid(mapPixel(mapIndex(x + TC::boxRight, y + r)));
             break;
-        case 3:
+        case Edge::Bottom:
             for (int c = 0; c < 3; ++c) count += solid(mapPixel(mapIndex(x + c, y + TC::boxBelow)));
             break;
-        case 4:
-            for (int r = 0; r < 4; ++r) count += solid(mapPixel(mapIndex(x + TC::minusOne, y + r)));
+        case Edge::Left:
+            for (int r = 0; r < 4; ++r) count += solid(mapPixel(mapIndex(x + TC::boxLeft, y + r)));
             break;
         default:
             break;
@@ -147,10 +147,10 @@ bool updatePlayer(int p) {
     updateSpark(p);
 
     // These four stand for the whole update, even after the lift or a push has moved the box.
-    const int top = edgeCount(p, 1);
-    const int right = edgeCount(p, 2);
-    const int bottom = edgeCount(p, 3);
-    const int left = edgeCount(p, 4);
+    const int top = edgeCount(p, Edge::Top);
+    const int right = edgeCount(p, Edge::Right);
+    const int bottom = edgeCount(p, Edge::Bottom);
+    const int left = edgeCount(p, Edge::Left);
 
     if (colourCount(p, LowSpringColour) > 0) {
         pl.jumpTimer = LowSpringFrames;
@@ -164,8 +164,8 @@ bool updatePlayer(int p) {
     if (pl.jumpTimer > 0) {
         --pl.jumpTimer;
         if (colourCount(p, WaterColour) < DeepWaterPixels) {
-            if (colourCount(p, ClimbColour) == 0) addTo(pl.y, -static_cast<double>(TC::two));
-            if (edgeCount(p, 1) > 0) {
+            if (colourCount(p, ClimbColour) == 0) addTo(pl.y, -static_cast<double>(TC::jumpRise));
+            if (edgeCount(p, Edge::Top) > 0) {
                 addTo(pl.y, 1.0);
                 pl.jumpTimer = 0;
             }
@@ -181,8 +181,8 @@ bool updatePlayer(int p) {
 
     if (pl.grenadeReload < ReloadFrames) ++pl.grenadeReload;
 
-    if (colourCount(p, CarryRightColour) > 0) pl.velocityX = 1.0f;
-    if (colourCount(p, CarryLeftColour) > 0) pl.velocityX = TC::minusOne;
+    if (colourCount(p, CarryRightColour) > 0) pl.velocityX = TC::carrySpeed;
+    if (colourCount(p, CarryLeftColour) > 0) pl.velocityX = -TC::carrySpeed;
 
     if (colourCount(p, PickupToEmpty) > 0 || colourCount(p, PickupToWater) > 0) collectPickups(p);
     if (gameSettings.gameMode == Team && colourCount(p, ExitColour) >= ExitPixels) return true;
@@ -223,21 +223,21 @@ void readPlayerInput(int p) {
 
     if (held(keys.right) && pl.x < TC::walkRightLimit) {
         pl.facing = 1;
-        pl.velocityX = 1.0f;
+        pl.velocityX = TC::walkSpeed;
     } else if (held(keys.left) && pl.x > 0) {
         pl.facing = 0;
-        pl.velocityX = TC::minusOne;
+        pl.velocityX = -TC::walkSpeed;
     }
     if (held(keys.up) && canSwimOrClimb(p)) {
         pl.facing = 2;
-        pl.velocityY = TC::minusOne;
+        pl.velocityY = -TC::walkSpeed;
     }
     if (held(keys.down) && canSwimOrClimb(p)) {
         pl.facing = 2;
-        pl.velocityY = 1.0f;
+        pl.velocityY = TC::walkSpeed;
     }
     if (held(keys.jump) &&
-        (edgeCount(p, 3) > 0 || colourCount(p, WaterColour) >= SwimPixels || colourCount(p, ClimbColour) > 0 ||
+        (edgeCount(p, Edge::Bottom) > 0 || colourCount(p, WaterColour) >= SwimPixels || colourCount(p, ClimbColour) > 0 ||
          colourCount(p, NoGravityColour) > 0) &&
         pl.jumpTimer == 0) {
         pl.jumpTimer = KeyJumpFrames;

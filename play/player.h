@@ -13,7 +13,10 @@ extern const KeyBinding KeyBindings[3];
 
 // Solid pixels along one edge of the box: 1 top row, 2 the column right of it, 3 the row below it,
 // 4 the column left of it. Any other direction counts 0.
-int edgeCount(int player, int direction);
+// The four edges of the commando's 3x4 box that edgeCount looks along: its own top row, the column
+// right of it, the row below it, the column left of it.
+enum class Edge { Top = 1, Right, Bottom, Left };
+int edgeCount(int player, Edge edge);
 // Pixels of colour k inside the 3x4 box.
 int colourCount(int player, uint8_t colour);
 

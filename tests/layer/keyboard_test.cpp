@@ -6,6 +6,7 @@
 #include "layer/key_events.h"
 #include "layer/key_map.h"
 #include "layer/keyboard.h"
+#include "layer/scan_codes.h"
 #include "layer/usb_keys.h"
 
 namespace {
@@ -139,6 +140,29 @@ TEST_F(KeyboardTest, FullConsoleBufferDropsWholeKeys) {
         count++;
     }
     EXPECT_EQ(count, 16);
+}
+
+// An extended key goes in as its two entries or not at all: with one place left it is lost whole,
+// never half there; with two or more it arrives whole.
+TEST_F(KeyboardTest, AnExtendedKeyTakesTwoPlacesOrNone) {
+    struct Case {
+        int typed;
+        bool arrives;
+    } cases[] = {{31, false}, {30, true}, {29, true}, {0, true}};
+    for (const Case& c : cases) {
+        discardKeys();
+        for (int i = 0; i < c.typed; ++i) keyTyped('a');
+        keyPressed(UsbKey::Up, -1, false);
+        for (int i = 0; i < c.typed; ++i) ASSERT_EQ(readKey(), 'a') << c.typed;
+        if (c.arrives) {
+            ASSERT_TRUE(keyAvailable()) << c.typed;
+            EXPECT_EQ(readKey(), 0) << c.typed;
+            ASSERT_TRUE(keyAvailable()) << c.typed;
+            EXPECT_EQ(readKey(), Scan::Up) << c.typed;
+        }
+        EXPECT_FALSE(keyAvailable()) << c.typed;
+        keyReleased(UsbKey::Up);
+    }
 }
 
 TEST(KeyMap, ConsoleCodesOfKeysThatTypeNoCharacter) {

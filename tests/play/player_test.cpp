@@ -281,10 +281,10 @@ TEST_F(Movement, EdgeProbesWrapThroughTheLinearBuffer) {
     paint(319, 49, 1, 1, Floor);  // column -1 of row 50 is column 319 of row 49
     place(0, 319, 50);
     place(1, 0, 50);
-    EXPECT_EQ(edgeCount(0, 2), 1);
-    EXPECT_EQ(edgeCount(1, 4), 1);
-    EXPECT_EQ(edgeCount(0, 5), 0);
-    EXPECT_EQ(edgeCount(0, 0), 0);
+    EXPECT_EQ(edgeCount(0, Edge::Right), 1);
+    EXPECT_EQ(edgeCount(1, Edge::Left), 1);
+    EXPECT_EQ(edgeCount(0, static_cast<Edge>(5)), 0);
+    EXPECT_EQ(edgeCount(0, static_cast<Edge>(0)), 0);
 }
 
 TEST_F(Movement, EdgeAndColourCountsOfTheBox) {
@@ -294,10 +294,10 @@ TEST_F(Movement, EdgeAndColourCountsOfTheBox) {
     paint(99, 96, 1, 4, Floor);    // left
     paint(100, 98, 3, 2, 254);
     place(0, 100, 96);
-    EXPECT_EQ(edgeCount(0, 1), 1);
-    EXPECT_EQ(edgeCount(0, 2), 2);
-    EXPECT_EQ(edgeCount(0, 3), 3);
-    EXPECT_EQ(edgeCount(0, 4), 4);
+    EXPECT_EQ(edgeCount(0, Edge::Top), 1);
+    EXPECT_EQ(edgeCount(0, Edge::Right), 2);
+    EXPECT_EQ(edgeCount(0, Edge::Bottom), 3);
+    EXPECT_EQ(edgeCount(0, Edge::Left), 4);
     EXPECT_EQ(colourCount(0, 254), 6);
     EXPECT_EQ(colourCount(0, Floor), 1);
 }
@@ -307,9 +307,9 @@ TEST_F(Movement, ProbesBelowThePictureReadColourZero) {
     paint(0, 100, 320, 20, 0);
     paint(0, 199, 320, 1, Floor);
     place(0, 317, 198);
-    EXPECT_EQ(edgeCount(0, 3), 0);
+    EXPECT_EQ(edgeCount(0, Edge::Bottom), 0);
     // Column 320 of row 198 is the first pixel of row 199; rows 200 and 201 lie past the end.
-    EXPECT_EQ(edgeCount(0, 2), 1);
+    EXPECT_EQ(edgeCount(0, Edge::Right), 1);
     EXPECT_EQ(colourCount(0, 0), 9);
     EXPECT_EQ(colourCount(0, Floor), 3);
 }

@@ -51,6 +51,7 @@ TEST(TitleMenu, KeySequences) {
         {"team players from 3 give 1", "right right right", "0 1 0 1 0 0"},
         {"speed wraps down", "down down left", "2 1 0 99 0 0"},
         {"speed wraps up", "down down left right", "2 1 0 1 0 0"},
+        {"speed steps up from 98 to 99", "down down left left right", "2 1 0 99 0 0"},
         {"team cursor stops at speed", "down down down down down", "2 1 0 1 0 0"},
         {"cursor stops at the top", "down up up up", "0 1 0 1 0 0"},
         {"battle cursor reaches music", "down right down down down down down", "4 2 1 1 0 0"},
