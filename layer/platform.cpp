@@ -20,6 +20,7 @@
 #include "layer/key_map.h"
 #include "layer/keyboard.h"
 #include "layer/net/net_session.h"
+#include "layer/net/net_state_hash.h"
 #include "layer/palette.h"
 #include "layer/pause.h"
 #include "layer/sound_kit.h"
@@ -48,6 +49,8 @@ constexpr uint32_t HeadlessLimitMs = 3600u * 1000u;
 bool headlessLimit = false;
 // The game's clock is the platform's less the time it stood paused.
 uint32_t pausedTotal = 0;
+// Frames shown: a network game names the frame at which the machines went apart.
+uint32_t framesShown = 0;
 
 // The first signal asks for the clean way out at the next pump point; a second one, while the first
 // is still waiting (a program stuck outside any pump point), ends it at once.
@@ -179,7 +182,7 @@ void whileNetWaits() {
 // The game's own pump points (a poll, the start of a wait), the same on every machine of a network
 // game, unlike the ones inside a wait: there everybody's key events take effect.
 void gamePumpPoint() {
-    if (!exiting) netPumpPoint(whileNetWaits);
+    if (!exiting && netActive()) netPumpPoint(whileNetWaits, framesShown, netGameStateHash());
 }
 
 }  // namespace
@@ -286,6 +289,7 @@ void platformSleep(int ms) {
 }
 
 void platformFrameCost() {
+    framesShown++;
     platformSleep(options.frameCostMs);
     // The frame is shown: the game looks at the keys for the next one.
     keyStateLooked();
@@ -302,6 +306,8 @@ bool platformFixedSeed(uint32_t& seed) {
     seed = options.seed;
     return true;
 }
+
+int platformNetworkPlayers() { return netActive() ? netPlayers() : 0; }
 
 bool platformHeadless() { return backend == &HeadlessBackend; }
 

@@ -32,6 +32,8 @@ int platformFrameCostMs();
 // The seed given with --seed, if any.
 bool platformFixedSeed(uint32_t& seed);
 bool platformHeadless();
+// [game code] How many machines play a network game, one player each; 0 outside one.
+int platformNetworkPlayers();
 
 // [game code] The --trace stream, or nullptr when tracing is off.
 FILE* platformTraceStream();

@@ -4,6 +4,7 @@
 #include "layer/console.h"
 #include "layer/palette.h"
 #include "layer/pcx.h"
+#include "layer/platform.h"
 #include "layer/scan_codes.h"
 #include "layer/video.h"
 #include "play/game_state.h"
@@ -60,6 +61,8 @@ void changeSetting(int row, int direction) {
     }
     // A battle needs at least two; going back to Team keeps the count.
     if (s.gameMode == Battle && s.playerCount == 1) s.playerCount = 2;
+    // A network game has one player on each machine, no more and no fewer.
+    if (const int machines = platformNetworkPlayers()) s.playerCount = static_cast<int8_t>(machines);
 }
 
 void drawSettingsPanel() {
@@ -125,6 +128,8 @@ int runTitleScreen() {
     blackPalette();
     clearScreen(0);
     loadPcx("paajuttu.pcx");
+    // No row changes: only the rules that tie the settings together apply before they are shown.
+    changeSetting(-1, 0);
     drawSettingsPanel();
     menuCursorRow = 0;
     printAt(CursorColumn, FirstPanelRow, 12, "->");

@@ -43,6 +43,13 @@ int delay = 6;
 uint32_t current = 0;
 std::vector<NetEvent> pending;
 std::map<uint32_t, std::vector<NetEvent>> batches[NetMaxPlayers + 1];
+// The game state at each pump point, this machine's and the others' as they arrive, until compared.
+struct StateAt {
+    uint32_t frame;
+    uint64_t hash;
+};
+std::map<uint32_t, StateAt> myStates;
+std::map<uint32_t, StateAt> theirStates[NetMaxPlayers + 1];
 
 void send(ENetPeer* peer, const NetMessage& message) {
     if (!peer) return;
@@ -68,6 +75,23 @@ int slotOfPeer(ENetPeer* peer) {
     platformExit(1);
 }
 
+void compareStates(const StateAt& mine, const StateAt& theirs) {
+    if (mine.hash == theirs.hash && mine.frame == theirs.frame) return;
+    // The earlier of the two frames, so that every machine names the same one.
+    const uint32_t frame = std::min(mine.frame, theirs.frame);
+    endGame("the machines' games went apart at frame " + std::to_string(frame));
+}
+
+// A peer's state at a point: compared now, or kept until this machine gets there.
+void theirState(int slot, uint32_t point, const StateAt& state) {
+    auto mine = myStates.find(point);
+    if (mine != myStates.end()) {
+        compareStates(mine->second, state);
+    } else {
+        theirStates[slot][point] = state;
+    }
+}
+
 // Events for a point still to come, from the player they belong to; anything else is dropped.
 void received(int fromSlot, const NetMessage& m) {
     if (m.kind == NetMessage::End) endGame(m.reason.empty() ? "a player ended it" : m.reason);
@@ -77,6 +101,7 @@ void received(int fromSlot, const NetMessage& m) {
     if (m.point < current || m.point > current + 2u * static_cast<uint32_t>(delay) + 1u) return;
     if (batches[m.slot].count(m.point)) return;
     batches[m.slot][m.point] = m.events;
+    if (m.point >= static_cast<uint32_t>(delay)) theirState(m.slot, m.point - static_cast<uint32_t>(delay), {m.frame, m.hash});
     if (isHost)
         for (int s = 2; s <= players; s++)
             if (s != m.slot) send(peerOf[s], m);
@@ -331,10 +356,23 @@ void netLocalEvent(const InputEvent& event) {
     if (e && pending.size() < static_cast<size_t>(NetMaxEventsPerPoint)) pending.push_back(*e);
 }
 
-void netPumpPoint(void (*whileWaiting)()) {
+void netPumpPoint(void (*whileWaiting)(), uint32_t frame, uint64_t stateHash) {
     if (!active) return;
     drain();
+    const StateAt state{frame, stateHash};
+    myStates[current] = state;
+    for (int s = 1; s <= players; s++) {
+        auto it = theirStates[s].find(current);
+        if (it == theirStates[s].end()) continue;
+        compareStates(state, it->second);
+        theirStates[s].erase(it);
+    }
+    // The others are at most the delay behind: older states have been compared.
+    const uint32_t keep = 2u * static_cast<uint32_t>(delay) + 2u;
+    if (current > keep) myStates.erase(myStates.begin(), myStates.lower_bound(current - keep));
     NetMessage mine;
+    mine.frame = frame;
+    mine.hash = stateHash;
     mine.kind = NetMessage::Inputs;
     mine.slot = static_cast<uint8_t>(mySlot);
     mine.point = current + static_cast<uint32_t>(delay);

@@ -26,9 +26,9 @@ int netPlayers();
 uint32_t netSeed();
 // A local key event: sent to be applied at a later pump point (never at once).
 void netLocalEvent(const InputEvent& event);
-// A pump point of the game: sends this machine's events, waits (calling whileWaiting) until every
-// machine's events for this point are there, and applies them. Ends the program with a message when
-// a peer is gone.
-void netPumpPoint(void (*whileWaiting)());
+// A pump point of the game: sends this machine's events and its game state's hash (and the frames
+// shown so far), waits (calling whileWaiting) until every machine's events for this point are there,
+// and applies them. Ends the program with one line when a peer is gone or the games went apart.
+void netPumpPoint(void (*whileWaiting)(), uint32_t frame, uint64_t stateHash);
 // Tells the others and lets the last packets go out.
 void netStop();

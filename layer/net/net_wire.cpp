@@ -102,10 +102,7 @@ std::vector<uint8_t> encodeNetMessage(const NetMessage& m) {
                 w.u16(static_cast<uint16_t>(e.scancode));
                 w.u16(static_cast<uint16_t>(e.character));
             }
-            break;
-        case NetMessage::StateHash:
-            w.u8(m.slot);
-            w.u32(m.point);
+            w.u32(m.frame);
             w.u64(m.hash);
             break;
     }
@@ -162,14 +159,10 @@ bool decodeNetMessage(const uint8_t* bytes, size_t length, NetMessage& m) {
                 e.numLock = flags & 2;
                 m.events.push_back(e);
             }
+            m.frame = r.u32();
+            m.hash = r.u64();
             break;
         }
-        case NetMessage::StateHash:
-            m.slot = r.u8();
-            m.point = r.u32();
-            m.hash = r.u64();
-            if (!validSlot(m.slot)) return false;
-            break;
         default: return false;
     }
     m.kind = static_cast<NetMessage::Kind>(kind);

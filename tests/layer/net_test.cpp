@@ -27,6 +27,8 @@ NetMessage inputs() {
     b.scancode = UsbKey::Left;
     b.character = 255;
     m.events = {a, b};
+    m.frame = 4321;
+    m.hash = 0xFEDCBA9876543210ull;
     return m;
 }
 
@@ -48,12 +50,10 @@ std::vector<NetMessage> everyKind() {
     refuse.reason = "the game is full";
     all.push_back(refuse);
     all.push_back(inputs());
-    NetMessage hash;
-    hash.kind = NetMessage::StateHash;
-    hash.slot = 1;
-    hash.point = 9;
-    hash.hash = 0xFEDCBA9876543210ull;
-    all.push_back(hash);
+    NetMessage end;
+    end.kind = NetMessage::End;
+    end.reason = "player 2 has left the game";
+    all.push_back(end);
     return all;
 }
 
@@ -68,6 +68,8 @@ TEST(NetWire, EveryKindComesBackAsSent) {
         EXPECT_EQ(back.dataFiles, m.dataFiles);
         EXPECT_EQ(back.point, m.point);
         EXPECT_EQ(back.hash, m.hash);
+        EXPECT_EQ(back.frame, m.frame);
+        EXPECT_EQ(back.reason, m.reason);
         EXPECT_EQ(back.seed, m.seed);
     }
 }

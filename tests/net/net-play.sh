@@ -78,8 +78,9 @@ moved() { [ "$(xs "$1" <"$2" | sort -u | wc -l)" -gt 10 ] || fail "player $1 har
 
 case $case in
 two)
-  # Player 2's machine uses player 1's keys and its own (tab jumps); both come out as player 2.
-  route >host.keys
+  # Player 2's machine uses player 1's keys and its own (tab jumps); both come out as player 2. The
+  # host's menu tries for three players: a game of two machines has two.
+  { route; echo "700 tap right"; } >host.keys
   { moves; echo "11000 tap tab"; } >join.keys
   host host.json 40000 1 --keys host.keys
   join join.json 40000 --keys join.keys
@@ -88,6 +89,7 @@ two)
   same host.json join.json
   completes host.json || fail "the room was not completed"
   moved 2 host.json
+  ! grep -q '"alive":1[^]]*"alive":1[^]]*"alive":1' host.json || fail "a third commando played in a game of two"
   grep -q "you are player 2 of 2" join.json.out || fail "the joiner was not told it is player 2"
   ;;
 others)
