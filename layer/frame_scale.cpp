@@ -11,8 +11,7 @@ FrameFactors frameFactorsFor(int width, int height) {
     return {std::clamp(across, 1, 16), std::clamp(down, 1, 16)};
 }
 
-void scaleFrame(const uint8_t* screen, const uint32_t lookup[256], FrameFactors factors, void* out,
-                int pitchBytes) {
+void scaleFrame(const uint8_t* screen, const uint32_t lookup[256], FrameFactors factors, void* out, int pitchBytes) {
     const size_t rowBytes = static_cast<size_t>(ScreenWidth) * factors.across * sizeof(uint32_t);
     uint8_t* line = static_cast<uint8_t*>(out);
     for (int y = 0; y < ScreenHeight; ++y) {

@@ -14,5 +14,4 @@ FrameFactors frameFactorsFor(int width, int height);
 
 // Writes the 320x200 screen (palette indices) through lookup (256 ARGB values) into out, a picture of
 // 320*across by 200*down ARGB pixels whose rows are pitchBytes apart.
-void scaleFrame(const uint8_t* screen, const uint32_t lookup[256], FrameFactors factors, void* out,
-                int pitchBytes);
+void scaleFrame(const uint8_t* screen, const uint32_t lookup[256], FrameFactors factors, void* out, int pitchBytes);

@@ -14,9 +14,8 @@ TEST(FrameScale, FactorsAreTheSmallestWholeOnesThatCoverTheRectangle) {
     struct {
         int width, height, across, down;
     } cases[] = {
-        {960, 720, 3, 4},   {1280, 960, 4, 5}, {640, 480, 2, 3},   {320, 240, 1, 2},
-        {320, 200, 1, 1},   {321, 201, 2, 2},  {1440, 1080, 5, 6}, {0, 0, 1, 1},
-        {100000, 100000, 16, 16},
+        {960, 720, 3, 4}, {1280, 960, 4, 5},  {640, 480, 2, 3}, {320, 240, 1, 2},         {320, 200, 1, 1},
+        {321, 201, 2, 2}, {1440, 1080, 5, 6}, {0, 0, 1, 1},     {100000, 100000, 16, 16},
     };
     for (const auto& c : cases) {
         const FrameFactors f = frameFactorsFor(c.width, c.height);
