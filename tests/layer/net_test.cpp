@@ -254,3 +254,34 @@ TEST(NetOptions, HostAndJoin) {
 }
 
 }  // namespace
+
+namespace {
+
+// Garbage and damaged messages: the decoder refuses or accepts, never reads outside the packet, and
+// whatever it accepts encodes back to the same bytes.
+TEST(NetWire, RandomAndDamagedPacketsAreHandledWhole) {
+    uint32_t state = 12345;
+    auto next = [&]() {
+        state = state * 1103515245u + 12345u;
+        return state >> 16;
+    };
+    const std::vector<NetMessage> kinds = everyKind();
+    for (int round = 0; round < 20000; round++) {
+        std::vector<uint8_t> bytes;
+        if (round % 2) {
+            bytes = encodeNetMessage(kinds[next() % kinds.size()]);
+            for (int flips = 1 + next() % 3; flips > 0; flips--) bytes[next() % bytes.size()] = static_cast<uint8_t>(next());
+        } else {
+            bytes.resize(next() % 64);
+            for (uint8_t& b : bytes) b = static_cast<uint8_t>(next() % 8 == 0 ? next() % 7 : next());
+        }
+        // A copy of exactly the packet's length, so that ASan sees any read past it.
+        std::vector<uint8_t> exact(bytes);
+        NetMessage m;
+        if (decodeNetMessage(exact.data(), exact.size(), m)) {
+            EXPECT_EQ(encodeNetMessage(m), bytes);
+        }
+    }
+}
+
+}  // namespace
