@@ -3,20 +3,27 @@
 
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
+#include <string>
 
 #include "layer/file_places.h"
 #include "layer/platform.h"
+#include "shell/hiscore_file.h"
 
 HiscoreTable hiscoreTable;
 
 namespace {
-const char* const HiscoreFileName = "dorvanto.dat";
-const char* const HiscoreTemporaryName = "dorvanto.tmp";
+// The file start-up read; until then (programs that only save) the player's file in its usual place.
+std::string startUpPath;
+std::string filePath() { return startUpPath.empty() ? playerFilePath("dorvanto.dat") : startUpPath; }
 
 // The table as it stood when the file was last written, for the save on an unplanned exit.
 HiscoreTable lastWritten;
 bool everWritten = false;
+// The file was there at start-up but could not be read: it may hold a table, so it is never written over.
+bool saveForbidden = false;
+std::string unreadableReason;
+// The failure last reported, so that a save failing again the same way is not reported every time.
+std::string lastFailure;
 
 bool sameTable(const HiscoreTable& a, const HiscoreTable& b) {
     for (int i = 0; i < HiscoreRows; ++i) {
@@ -26,8 +33,21 @@ bool sameTable(const HiscoreTable& a, const HiscoreTable& b) {
     return true;
 }
 
+void report(const std::string& line) {
+    // What went to stdout before comes out before the message.
+    fflush(stdout);
+    fprintf(stderr, "dorvanto: %s\n", line.c_str());
+    fflush(stderr);
+}
+
 void saveIfChanged() {
-    if (!everWritten || !sameTable(hiscoreTable, lastWritten)) writeHiscoreFile();
+    if (everWritten && sameTable(hiscoreTable, lastWritten)) return;
+    if (saveForbidden) {
+        report("the new hiscores were not saved: " + filePath() + " could not be read at start-up (" +
+               unreadableReason + "), so it was left as it was");
+        return;
+    }
+    if (!writeHiscoreFile()) report("the new hiscores were not saved to " + filePath() + " (" + lastFailure + ")");
 }
 }  // namespace
 
@@ -74,46 +94,63 @@ void decodeHiscoreBytes(const uint8_t* bytes, int length, HiscoreTable& table) {
     }
 }
 
-bool readHiscoreFile() {
-    FILE* file = fopen(playerFilePath(HiscoreFileName).c_str(), "rb");
-    if (!file) return false;
+HiscoreRead readHiscoreFileAt(const char* path, std::string& reason) {
     uint8_t bytes[36];
-    const size_t got = fread(bytes, 1, sizeof bytes, file);
-    // A name that opens but cannot be read (a folder called so) counts as no file: the defaults stand.
-    const bool unreadable = ferror(file) != 0;
-    fclose(file);
-    if (unreadable) return false;
-    decodeHiscoreBytes(bytes, static_cast<int>(got), hiscoreTable);
-    return true;
+    int length = 0;
+    const HiscoreRead result = readHiscoreBytes(path, bytes, sizeof bytes, length, reason);
+    if (result == HiscoreRead::Read) decodeHiscoreBytes(bytes, length, hiscoreTable);
+    return result;
 }
 
-bool writeHiscoreFileAs(const char* fileName, const char* temporaryName) {
-    // Written beside the real file and renamed over it, so a crash or a full disk never leaves a torn table.
+bool readHiscoreFile() {
+    std::string reason;
+    return readHiscoreFileAt(filePath().c_str(), reason) == HiscoreRead::Read;
+}
+
+bool writeHiscoreFile() {
+    if (saveForbidden) return false;
     uint8_t bytes[HiscoreFileBytes];
     encodeHiscoreFile(hiscoreTable, bytes);
-    FILE* file = fopen(temporaryName, "wb");
-    if (!file) return false;
-    bool ok = fwrite(bytes, 1, sizeof bytes, file) == sizeof bytes;
-    ok = fflush(file) == 0 && ok;
-    ok = ok && fsync(fileno(file)) == 0;
-    ok = fclose(file) == 0 && ok;
-    if (ok) ok = rename(temporaryName, fileName) == 0;
-    if (!ok) {
-        remove(temporaryName);
+    std::string reason;
+    if (!writeHiscoreBytes(filePath().c_str(), bytes, HiscoreFileBytes, reason)) {
+        if (reason != lastFailure) report("cannot save the hiscores to " + filePath() + " (" + reason + ")");
+        lastFailure = reason;
         return false;
     }
+    lastFailure.clear();
     lastWritten = hiscoreTable;
     everWritten = true;
     return true;
 }
 
-bool writeHiscoreFile() {
-    return writeHiscoreFileAs(playerFilePath(HiscoreFileName).c_str(), playerFilePath(HiscoreTemporaryName).c_str());
+void loadHiscoresAtStartUp(const char* path) {
+    startUpPath = path;
+    saveForbidden = false;
+    lastFailure.clear();
+    clearStaleHiscoreTemporary(path);
+    switch (readHiscoreFileAt(path, unreadableReason)) {
+        case HiscoreRead::Read: break;
+        case HiscoreRead::Missing:
+            setHiscoreDefaults(hiscoreTable);
+            writeHiscoreFile();
+            break;
+        case HiscoreRead::Unreadable:
+            setHiscoreDefaults(hiscoreTable);
+            saveForbidden = true;
+            report("cannot read the hiscores in " + filePath() + " (" + unreadableReason +
+                   "); playing with the default table, and the file is left as it is");
+            break;
+    }
+    registerHiscoreSaveHook();
 }
+
+bool hiscoreSavesForbidden() { return saveForbidden; }
 
 void registerHiscoreSaveHook() {
     // Whatever the file held when it was read counts as written: only a change in this run is saved.
     lastWritten = hiscoreTable;
     everWritten = true;
-    platformAtExit(saveIfChanged);
+    static bool registered = false;
+    if (!registered) platformAtExit(saveIfChanged);
+    registered = true;
 }

@@ -1,6 +1,9 @@
 // The three best Team scores, their file "dorvanto.dat" and the two screens that show and fill them.
 #pragma once
 #include <cstdint>
+#include <string>
+
+#include "shell/hiscore_file.h"
 
 constexpr int HiscoreRows = 3;
 constexpr int HiscoreNameLength = 10;
@@ -26,14 +29,24 @@ void encodeHiscoreFile(const HiscoreTable& table, uint8_t bytes[HiscoreFileBytes
 // Lays the first `length` bytes of a file over the table: a short file changes only what it reaches.
 void decodeHiscoreBytes(const uint8_t* bytes, int length, HiscoreTable& table);
 
-// False when "dorvanto.dat" cannot be opened.
+// Reads the file at `path` over the table (a short file changes only what it reaches).
+HiscoreRead readHiscoreFileAt(const char* path, std::string& reason);
+// The same for the game's own file; false when it was not read.
 bool readHiscoreFile();
-// False when the file cannot be written; the old file then stays as it was.
+// Saves the table to the game's file. False when it cannot be saved: the old file then stays as it was,
+// and one line on stderr names the file and the reason (not again while it keeps failing the same way).
+// Also false, without a word, once the file could not be read at start-up: it is never written over.
 bool writeHiscoreFile();
-// The same with the file names given (the temporary file is renamed over the target).
-bool writeHiscoreFileAs(const char* fileName, const char* temporaryName);
 
-// Writes the table on the way out of the program when it changed since it was last written.
+// Start-up: clears a temporary file left by a killed save, then reads the file at `path`, which the run's saves
+// then use. A missing file gets the defaults, written at once; a file that is there but cannot be read gets
+// the defaults in memory, one line on stderr, and is never saved over. Registers the save on the way out.
+void loadHiscoresAtStartUp(const char* path = "dorvanto.dat");
+// True when the file could not be read at start-up, so this run leaves it alone.
+bool hiscoreSavesForbidden();
+
+// Writes the table on the way out of the program when it changed since it was last written; when that cannot
+// be done, says so on stderr.
 void registerHiscoreSaveHook();
 
 void showHiscoreTable();

@@ -45,11 +45,7 @@ void startUp() {
     soundForbidEms = 0;
     soundInit();
     soundOpenChannels(12);
-    if (!readHiscoreFile()) {
-        setHiscoreDefaults(hiscoreTable);
-        writeHiscoreFile();
-    }
-    registerHiscoreSaveHook();
+    loadHiscoresAtStartUp(playerFilePath("dorvanto.dat").c_str());
     if (!allocateBuffers()) {
         consolePut("Perusmuisti ei riit\x84 joukkiolle.\r\n");
         soundClose();

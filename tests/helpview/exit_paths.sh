@@ -28,6 +28,17 @@ status=0
 printf 'Hommaa itsellesi DORVANTO.HLP' | cmp -s - "$work/out" || fail "missing file: wrong output: $(cat -A "$work/out")"
 [ ! -s "$work/err" ] || fail "missing file: something on stderr"
 
+# A FIFO or a folder in the help file's place is no help file: the same message, at once (a FIFO
+# must not hold the viewer waiting for a writer; the timeout only guards against a hang).
+for kind in fifo folder; do
+  rm -rf "$work/odd" && mkdir "$work/odd"
+  if [ "$kind" = fifo ]; then mkfifo "$work/odd/dorvanto.hlp"; else mkdir "$work/odd/dorvanto.hlp"; fi
+  status=0
+  (cd "$work/odd" && timeout 60 "$viewer" >"$work/out" 2>"$work/err" </dev/null) || status=$?
+  [ "$status" -eq 1 ] || fail "$kind as help file: status $status"
+  printf 'Hommaa itsellesi DORVANTO.HLP' | cmp -s - "$work/out" || fail "$kind as help file: wrong output"
+done
+
 # Not a terminal: one line on stderr, nothing on stdout, status 2.
 mkdir "$work/files"
 cp "$fixture" "$work/files/dorvanto.hlp"

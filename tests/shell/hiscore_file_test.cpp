@@ -137,20 +137,16 @@ TEST(HiscoreFile, WriteThenReadGivesTheSameTable) {
 }
 
 TEST(HiscoreFile, FailedWriteLeavesTheOldFile) {
-    // The temporary file cannot be made (a folder is in the way), or the disk is full when it is written.
+    // The temporary file cannot be made: a folder is in the way. (The other failures are made by a hook.)
     const std::vector<uint8_t> old = {1, 2, 3, 4, 5, 6, 7};
-    for (const char* obstacle : {"folder", "full disk"}) {
-        InFolder here;
-        writeBytes("dorvanto.dat", old);
-        if (std::string(obstacle) == "folder") {
-            std::filesystem::create_directory("dorvanto.tmp");
-        } else {
-            // The full-disk device; without it a link would point nowhere and the write would make a file.
-            if (!std::filesystem::is_character_file("/dev/full")) continue;
-            std::filesystem::create_symlink("/dev/full", "dorvanto.tmp");
-        }
-        setHiscoreDefaults(hiscoreTable);
-        EXPECT_FALSE(writeHiscoreFile()) << obstacle;
-        EXPECT_EQ(readBytes("dorvanto.dat"), old) << obstacle;
-    }
+    InFolder here;
+    writeBytes("dorvanto.dat", old);
+    std::filesystem::create_directory("dorvanto.tmp");
+    setHiscoreDefaults(hiscoreTable);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(writeHiscoreFile());
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(readBytes("dorvanto.dat"), old);
+    EXPECT_NE(err.find("dorvanto.dat"), std::string::npos) << err;
+    EXPECT_NE(err.find("dorvanto.tmp"), std::string::npos) << err;
 }
