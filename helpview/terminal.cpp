@@ -36,13 +36,23 @@ extern "C" void onResize(int) { resized = 1; }
 // Leave the alternate screen with normal colours and a visible cursor.
 constexpr char RestoreScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
+// A flushing mode change waits for the output to drain, and another signal (a resize) may cut that wait short.
+int setMode(const termios& mode) {
+    int result;
+    do result = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &mode);
+    while (result != 0 && errno == EINTR);
+    return result;
+}
+
 void restoreFromHandler() {
     if (!terminalOpen) return;
     terminalOpen = 0;
     // Only async-signal-safe calls here.
+    const int savedErrno = errno;
     ssize_t ignored = ::write(STDOUT_FILENO, RestoreScreen, sizeof RestoreScreen - 1);
     (void)ignored;
-    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedMode);
+    setMode(savedMode);
+    errno = savedErrno;
 }
 
 extern "C" void onSignal(int signal) {
@@ -63,7 +73,7 @@ extern "C" void onStop(int) {
     restoreFromHandler();
     ::kill(::getpid(), SIGSTOP);
     // Continued.
-    if (wasOpen && ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &rawMode) == 0) {
+    if (wasOpen && setMode(rawMode) == 0) {
         ssize_t ignored = ::write(STDOUT_FILENO, EnterScreen, sizeof EnterScreen - 1);
         (void)ignored;
         terminalOpen = 1;

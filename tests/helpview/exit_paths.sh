@@ -108,8 +108,12 @@ poll_until() {
 }
 back_to_normal() { [ "$(pane_state)" = 01 ] && stty -F "$pane_tty" -a | grep -qE "(^| )icanon( |$)"; }
 viewing_again() { [ "$(pane_state)" = 10 ] && screen stop | grep -qF "APUA"; }
+# The viewer gives the terminal back first and only then stops itself: a continue sent between the two
+# would be lost, and the viewer would then stay stopped. So wait until it really is stopped.
+stopped() { [ "$(awk '{ print $3 }' "/proc/$viewer_pid/stat" 2>/dev/null)" = T ]; }
 kill -TSTP "$viewer_pid"
 poll_until back_to_normal || fail "SIGTSTP: terminal not given back while stopped: $(pane_state)"
+poll_until stopped || fail "SIGTSTP: the viewer did not stop"
 kill -CONT "$viewer_pid"
 poll_until viewing_again || fail "SIGTSTP: the viewer did not take the terminal again: $(pane_state)"
 tmux -L "$socket" send-keys -t stop PageDown
