@@ -247,8 +247,9 @@ void platformStart(int argc, char** argv, const PlatformBackends& backends) {
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal (SIGHUP) and the quit key (SIGQUIT) end the run as an interrupt does: keyboard
+    // given back, hiscores saved, sound faded out, and the signal's own status at the end.
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(signalNumber, &action, nullptr);
 }
 
 void platformPump() {

@@ -1,5 +1,6 @@
 // Music: our own small sound kit over a module-playing library, and the two calls the game uses on top.
 #pragma once
+#include <string>
 
 struct LoadedModule;
 using ModuleHandle = LoadedModule*;
@@ -15,5 +16,8 @@ void soundClose();
 [[noreturn]] void soundError(int errorCode);
 
 ModuleHandle startMusic(const char* fileName);
+// Whether startMusic would play the file (a format it knows, at most 10 channels) instead of ending the
+// program; false with the reason in a few words. Needs the kit started.
+bool soundModulePlayable(const char* fileName, std::string& reason);
 // Stops and frees the module. Null, the handle stopped last, and any handle after soundClose: nothing.
 void stopMusic(ModuleHandle module);

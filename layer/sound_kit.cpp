@@ -14,6 +14,8 @@ int soundForbidEms = 1;
 
 // The most channels the kit mixes at once.
 constexpr int MaxOpenChannels = 32;
+// How long the music is given to fade out before the device closes: the mixer's 5 ms fade and a little.
+constexpr int FadeOutMs = 8;
 
 struct SoundKit {
     SoundConfig config;
@@ -136,7 +138,13 @@ void soundOpenChannels(int count) {
 void soundClose() {
     if (!kit.open) return;
     if (modules) modules->freeAll();
-    if (kit.deviceOpen) platformAudioClose();
+    if (kit.deviceOpen) {
+        // The music has just been let go and fades out over a few milliseconds; the device stays open
+        // until that fade has been heard, so no way out of the program ends in a click.
+        const int bufferMs = 1000 * mixerDeviceBufferFrames(kit.config) / static_cast<int>(kit.config.mixRate);
+        platformSleep(FadeOutMs + (platformHeadless() ? 0 : 2 * bufferMs));
+        platformAudioClose();
+    }
     kit.deviceOpen = false;
     kit.open = false;
     kit.channels = 0;

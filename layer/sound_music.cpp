@@ -1,5 +1,6 @@
 // The game's two music calls on top of the kit: start a module from its file, stop and free it.
 #include <cstdio>
+#include <string>
 
 #include "layer/fatal.h"
 #include "layer/file_places.h"
@@ -22,7 +23,8 @@ ModuleHandle startMusic(const char* fileName) {
     if (readError) soundError(soundFail(soundErrFileRead, "Unable to read file %s", fileName));
 
     const ModulePlayer* player = findModulePlayer(header, length);
-    if (!player) fatalError("Unknown module format");
+    // The file is named, so a player knows which of their tunes to take away.
+    if (!player) fatalError(("Unknown module format: " + std::string(fileName)).c_str());
 
     const SoundModuleBackend* modules = soundModules();
     if (!modules) soundError(soundFail(soundErrBadModule, "No module player in this program for %s", fileName));
@@ -30,7 +32,7 @@ ModuleHandle startMusic(const char* fileName) {
     if (int err = modules->load(fileName, player, 0, &module); err != soundOk) soundError(err);
     if (modules->channels(module) > MaxModuleChannels) {
         modules->free(module);
-        fatalError("Too many channels in module");
+        fatalError(("Too many channels in module: " + std::string(fileName)).c_str());
     }
     if (int err = modules->play(module, 0); err != soundOk) soundError(err);
     // The address may be that of the module stopped last; from now on it is this one's.
@@ -46,4 +48,41 @@ void stopMusic(ModuleHandle module) {
     if (int err = modules->stop(module); err != soundOk) soundError(err);
     if (int err = modules->free(module); err != soundOk) soundError(err);
     lastStopped = module;
+}
+
+bool soundModulePlayable(const char* fileName, std::string& reason) {
+    // The same steps as startMusic, without ending the program.
+    uint8_t header[ModuleHeaderBytes];
+    FILE* file = fopen(gameFilePath(fileName).c_str(), "rb");
+    if (!file) {
+        reason = "it cannot be opened";
+        return false;
+    }
+    const size_t length = fread(header, 1, sizeof header, file);
+    const bool readError = ferror(file) != 0;
+    fclose(file);
+    if (readError) {
+        reason = "it cannot be read";
+        return false;
+    }
+    const ModulePlayer* player = findModulePlayer(header, length);
+    if (!player) {
+        reason = "unknown module format";
+        return false;
+    }
+    const SoundModuleBackend* modules = soundModules();
+    // Without a module player nothing can be told, and nothing plays anyway.
+    if (!modules) return true;
+    LoadedModule* module = nullptr;
+    if (modules->load(fileName, player, 0, &module) != soundOk) {
+        reason = soundErrorText(soundErrBadModule);
+        return false;
+    }
+    const int channels = modules->channels(module);
+    modules->free(module);
+    if (channels > MaxModuleChannels) {
+        reason = "too many channels (" + std::to_string(channels) + ", at most " + std::to_string(MaxModuleChannels) + ")";
+        return false;
+    }
+    return true;
 }

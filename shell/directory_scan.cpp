@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "layer/file_places.h"
+#include "layer/sound.h"
 #include "play/game_state.h"
 
 bool nameMatches(const char* pattern, const char* name) {
@@ -82,4 +84,20 @@ void scanArenasAndModules() {
     for (const char* pattern : {"*.s3m", "*.mtm", "*.mod"})
         modules = scanFolders(folders, pattern, ModuleList, modules, MaxModules);
     moduleCount = static_cast<int16_t>(modules);
+}
+
+void dropUnplayableModules() {
+    int kept = 0;
+    for (int i = 0; i < moduleCount; ++i) {
+        std::string reason;
+        if (!soundModulePlayable(ModuleList[i], reason)) {
+            // Chosen in a battle it would end the game; said once here instead.
+            fflush(stdout);
+            fprintf(stderr, "dorvanto: %s is left out of the Battle music: %s\n", ModuleList[i], reason.c_str());
+            continue;
+        }
+        if (kept != i) memcpy(ModuleList[kept], ModuleList[i], sizeof ModuleList[i]);
+        ++kept;
+    }
+    moduleCount = static_cast<int16_t>(kept);
 }

@@ -16,3 +16,7 @@ int scanFolders(const std::vector<std::string>& folders, const char* pattern, ch
 
 // Fills ArenaList and ModuleList from the game's folders (the data folder, and the player's own when installed).
 void scanArenasAndModules();
+
+// Takes out of ModuleList the tunes the game cannot play (an unknown format, more than 10 channels), each with
+// one line on stderr, so that choosing one never ends a battle. Needs the sound kit started.
+void dropUnplayableModules();

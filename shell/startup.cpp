@@ -45,6 +45,7 @@ void startUp() {
     soundForbidEms = 0;
     soundInit();
     soundOpenChannels(12);
+    dropUnplayableModules();
     loadHiscoresAtStartUp(playerFilePath("dorvanto.dat").c_str());
     if (!allocateBuffers()) {
         consolePut("Perusmuisti ei riit\x84 joukkiolle.\r\n");

@@ -382,3 +382,25 @@ TEST(HiscoreSafety, UnsavedNewEntryIsReportedAtTheFailureAndAtExit) {
     EXPECT_NE(run.err.find("dorvanto.tmp: a folder of that name is in the way"), std::string::npos) << run.err;
     EXPECT_EQ(readBytes(folder.file("dorvanto.dat")), OwnTable);
 }
+
+// Every signal that ends the game takes the one shutdown path: a name entered but not yet written is saved,
+// and the run ends with the signal's own status.
+TEST(HiscoreSafety, EndingSignalsSaveTheNewEntry) {
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        TempFolder folder;
+        writeShellData(folder);
+        const int pid = startProbe(folder, "PROBE_SCENARIO=enter PROBE_MODE=team PROBE_SCORES='900 0 0' PROBE_WRITE=no",
+                                   "500 type Ulla\n+400 tap enter\n", "--until 4000000000 --shot 3000:entered.png");
+        ASSERT_GT(pid, 0);
+        const bool entered = waitForFile(folder.file("entered.png"));
+        const int status = signalAndWait(pid, signalNumber);
+        ASSERT_TRUE(entered) << strsignal(signalNumber);
+        EXPECT_EQ(status, 128 + signalNumber) << strsignal(signalNumber);
+        HiscoreTable expected = defaultTable();
+        expected.rows[2] = expected.rows[1];
+        expected.rows[1] = expected.rows[0];
+        expected.rows[0].score = 900;
+        memcpy(expected.rows[0].name, "Ulla      ", HiscoreNameLength);
+        EXPECT_EQ(readBytes(folder.file("dorvanto.dat")), bytesOf(expected)) << strsignal(signalNumber);
+    }
+}

@@ -238,6 +238,19 @@ int startGame(const TempFolder& folder, const std::string& keys, const std::stri
     return pid;
 }
 
+int startProbe(const TempFolder& folder, const std::string& environment, const std::string& keys,
+               const std::string& options) {
+    writeText(folder.file("keys.txt"), keys);
+    const std::string command = "cd '" + folder.path + "' && exec env " + environment + " '" SHELL_PROBE
+                                "' --headless --keys keys.txt " + options + " >run.out 2>run.err";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
 bool waitForFile(const std::string& fileName) {
     for (int look = 0; look < 6000; ++look) {
         if (fs::exists(fileName)) return true;

@@ -54,6 +54,9 @@ int startGame(const TempFolder& folder, const std::string& keys, const std::stri
 bool waitForFile(const std::string& fileName);
 // Sends the signal to a started game and waits for it; its exit status, or -1 when it did not exit.
 int signalAndWait(int pid, int signalNumber);
+// Starts the test probe as startGame starts the game, its scenario settings given as "NAME=value ...".
+int startProbe(const TempFolder& folder, const std::string& environment, const std::string& keys,
+               const std::string& options);
 // The same for the test probe, with its scenario settings given as "NAME=value ..." before the command.
 RunResult runProbe(const TempFolder& folder, const std::string& environment, const std::string& keys,
                    const std::string& options = "");

@@ -6,6 +6,7 @@
 #include "shell/hiscores.h"
 #include "shell/quotations.h"
 #include "tests/shell/shell_fixtures.h"
+#include "tests/sound/module_writer.h"
 
 namespace {
 // Every run gets a deadline of virtual time, so a wrong turn fails (status 3) instead of hanging.
@@ -177,4 +178,23 @@ TEST(Title, StoryKeepsTheTitleMusicPlaying) {
     EXPECT_EQ(visited, stayed) << "the story screen changed the title music";
     // The check can see a change: the hiscore screen stops the title music and plays its own.
     EXPECT_NE(hiscores, stayed);
+}
+
+// A tune the game cannot play would end a battle when chosen: it is left out at start-up, with a word.
+TEST(StartUp, UnplayableTunesAreLeftOutOfTheBattleMusic) {
+    TempFolder folder;
+    writeShellData(folder);
+    const std::vector<uint8_t> wide = makeS3m(12);
+    writeBytes(folder.file("wide.s3m"), wide);
+    writeText(folder.file("junk.mod"), "not a module at all\n");
+    writeBytes(folder.file("fine.mod"), makeMod(4));
+    const RunResult run = runGame(folder, "1000 tap 4\n", Until);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+    EXPECT_NE(run.err.find("wide.s3m is left out of the Battle music: too many channels (12, at most 10)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("junk.mod is left out of the Battle music: unknown module format"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("fine.mod"), std::string::npos) << run.err;
 }

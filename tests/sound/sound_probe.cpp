@@ -1,8 +1,10 @@
 // A test-only program: starts the sound kit in the game's start-up order, then plays modules as told.
 //   sound_probe ACTION... -- PLATFORM-OPTIONS...
 // Actions: play:FILE:MS (start, let it play MS, stop), start:FILE (left playing), stop (the one last
-// started), sleep:MS, close, keyboard (the game's keyboard handler installed, as during a game).
+// started), sleep:MS, close, keyboard (the game's keyboard handler installed, as during a game),
+// signal:N (signal N arrives, as from elsewhere; the next pump point takes the way out).
 // Ends through platformExit(0). On every way out it reports on stdout whether the kit was closed by then.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,6 +61,8 @@ int main(int argc, char** argv) {
             installKeyboard();
         } else if (action == "close") {
             soundClose();
+        } else if (action.rfind("signal:", 0) == 0) {
+            raise(atoi(action.c_str() + 7));
         }
     }
     platformExit(0);

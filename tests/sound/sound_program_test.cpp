@@ -1,5 +1,6 @@
 // The kit as the game uses it, through sound_probe: exit status and texts of the error exits, start and
 // stop of modules under the sanitizers, and what the headless run writes with --audio-out.
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -87,12 +88,12 @@ TEST_F(SoundProgram, StartMusicEndsTheProgramWithTheKitsTexts) {
     std::vector<uint8_t> mtmWithTag = makeMtm(4);
     memcpy(&mtmWithTag[1080], "M.K.", 4);
     const EndCase cases[] = {
-        {"text is no module", "junk.s3m", {'h', 'e', 'l', 'l', 'o', '\n'}, 1, "Error: Unknown module format\n"},
-        {"a MOD tag nobody asks for", "flt8.mod", flt8, 1, "Error: Unknown module format\n"},
-        {"11-channel S3M", "wide.s3m", makeS3m(11), 1, "Error: Too many channels in module\n"},
-        {"16-channel S3M", "wide.s3m", makeS3m(16), 1, "Error: Too many channels in module\n"},
-        {"12-channel MOD", "wide.mod", makeMod(12), 1, "Error: Too many channels in module\n"},
-        {"11-channel MTM", "wide.mtm", makeMtm(11), 1, "Error: Too many channels in module\n"},
+        {"text is no module", "junk.s3m", {'h', 'e', 'l', 'l', 'o', '\n'}, 1, "Error: Unknown module format: junk.s3m\n"},
+        {"a MOD tag nobody asks for", "flt8.mod", flt8, 1, "Error: Unknown module format: flt8.mod\n"},
+        {"11-channel S3M", "wide.s3m", makeS3m(11), 1, "Error: Too many channels in module: wide.s3m\n"},
+        {"16-channel S3M", "wide.s3m", makeS3m(16), 1, "Error: Too many channels in module: wide.s3m\n"},
+        {"12-channel MOD", "wide.mod", makeMod(12), 1, "Error: Too many channels in module: wide.mod\n"},
+        {"11-channel MTM", "wide.mtm", makeMtm(11), 1, "Error: Too many channels in module: wide.mtm\n"},
         {"missing module file", "tilaa.s3m", {}, 1, "MIDAS Error: Unable to open file tilaa.s3m\n"},
         {"an MTM carrying a MOD signature", "tagged.mod", mtmWithTag, 1,
          "MIDAS Error: tagged.mod is not a valid MOD module (it reads as MTM)\n"},
@@ -291,7 +292,7 @@ TEST_F(SoundProgram, EveryWayOutClosesTheKitAndEndsTheRecordingThere) {
         {"normal end", "start:a.s3m sleep:200", "", 0, ""},
         {"the kit's error exit", "start:a.s3m sleep:200 play:missing.s3m:10", "", 1,
          "MIDAS Error: Unable to open file missing.s3m\n"},
-        {"fatal error", "start:a.s3m sleep:200 play:junk.mod:10", "", 1, "Error: Unknown module format\n"},
+        {"fatal error", "start:a.s3m sleep:200 play:junk.mod:10", "", 1, "Error: Unknown module format: junk.mod\n"},
         {"headless time limit", "start:a.s3m sleep:1000", "--until 200", 3, ""},
     };
     for (const auto& way : ways) {
@@ -310,6 +311,52 @@ TEST_F(SoundProgram, EveryWayOutClosesTheKitAndEndsTheRecordingThere) {
     }
 }
 
+// However the program ends while music plays, the recording's end falls smoothly to silence: the last
+// milliseconds are silent and no step on the way there is larger than the music's own steps.
+TEST_F(SoundProgram, EveryWayOutFadesTheMusicToSilence) {
+    const struct {
+        const char* what;
+        const char* actions;
+        const char* options;
+        int status;
+    } ways[] = {
+        {"normal end", "start:a.s3m sleep:300", "", 0},
+        {"headless time limit", "start:a.s3m sleep:1000", "--until 300", 3},
+        {"SIGTERM", "start:a.s3m sleep:300 signal:15 sleep:1000", "", 128 + SIGTERM},
+        {"SIGINT", "start:a.s3m sleep:300 signal:2 sleep:1000", "", 128 + SIGINT},
+        {"SIGHUP", "start:a.s3m sleep:300 signal:1 sleep:1000", "", 128 + SIGHUP},
+        {"fatal error", "start:a.s3m sleep:300 play:junk.mod:10", "", 1},
+    };
+    for (const auto& way : ways) {
+        newFolder();
+        put("midas.cfg", defaultConfig());
+        // A loud square-ish tune: cut off anywhere, it ends far from zero.
+        put("a.s3m", makeS3m(4, 4096, 0x40));
+        put("junk.mod", std::vector<uint8_t>(2000, 'x'));
+        ProbeRun r = run(way.actions, std::string("--audio-out out.wav ") + way.options);
+        EXPECT_EQ(r.status, way.status) << way.what << "\n" << r.err;
+        Wav w = readWav(path("out.wav"));
+        ASSERT_TRUE(w.ok) << way.what;
+        const size_t frames = w.samples.size() / 2;
+        const size_t rate = static_cast<size_t>(w.rate);
+        ASSERT_GT(frames, rate / 4) << way.what;
+        EXPECT_GT(rms(w, 100, 290), 1000) << way.what << ": no music before the end";
+        // The music's largest step from one sample to the next, over its last 100 ms before the end.
+        const size_t fadeFrames = rate * 10 / 1000;
+        int musicStep = 0;
+        for (size_t i = frames - fadeFrames - rate / 10; i < frames - fadeFrames; ++i)
+            for (int c = 0; c < 2; ++c)
+                musicStep = std::max(musicStep, std::abs(w.samples[2 * i + c] - w.samples[2 * (i - 1) + c]));
+        int fadeStep = 0;
+        for (size_t i = frames - fadeFrames; i < frames; ++i)
+            for (int c = 0; c < 2; ++c)
+                fadeStep = std::max(fadeStep, std::abs(w.samples[2 * i + c] - w.samples[2 * (i - 1) + c]));
+        EXPECT_LE(fadeStep, musicStep) << way.what;
+        for (size_t i = frames - rate / 1000; i < frames; ++i)
+            ASSERT_EQ(w.samples[2 * i] | w.samples[2 * i + 1], 0) << way.what << ": not silent at the end";
+    }
+}
+
 // During a game the players hold keys; an error exit then must not wait for them to be let go.
 TEST_F(SoundProgram, ErrorExitsDuringAGameDoNotWaitForHeldKeys) {
     const struct {
@@ -319,7 +366,7 @@ TEST_F(SoundProgram, ErrorExitsDuringAGameDoNotWaitForHeldKeys) {
     } exits[] = {
         {"the kit's error exit", "keyboard start:a.s3m sleep:100 play:missing.s3m:10",
          "MIDAS Error: Unable to open file missing.s3m\n"},
-        {"fatal error", "keyboard start:a.s3m sleep:100 play:junk.mod:10", "Error: Unknown module format\n"},
+        {"fatal error", "keyboard start:a.s3m sleep:100 play:junk.mod:10", "Error: Unknown module format: junk.mod\n"},
     };
     for (const auto& e : exits) {
         newFolder();
