@@ -12,6 +12,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   openmpt123 imagemagick tmux clang-format
   desktop-file-utils appstream man-db lintian xvfb x11-utils
+  clang-14 libclang-rt-14-dev
 )
 for arg in "$@"; do
   case $arg in
