@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int i = 0; i < key.count; ++i) {
             if (key.codes[i] == 0) continue;
             if (actOnKey(key.codes[i]) == KeyAction::Redraw) redraw();
-            if (koh < 0 || koh > kHeapSize) abort();
+            if (koh < 0 || koh > HeapSize) abort();
         }
     }
     for (ColourDepth depth : {ColourDepth::Ansi16, ColourDepth::TrueColour})

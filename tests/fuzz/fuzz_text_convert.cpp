@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (textconv::TextKind kind : {textconv::TextKind::HelpFile, textconv::TextKind::EndText}) {
         const textconv::ConvertResult result = textconv::convertText(source, kind);
         if (!result.ok && result.error.empty()) abort();
-        if (result.ok && kind == textconv::TextKind::HelpFile && result.bytes.size() > textconv::kHelpFileLimit)
+        if (result.ok && kind == textconv::TextKind::HelpFile && result.bytes.size() > textconv::HelpFileLimit)
             abort();
     }
     return 0;
