@@ -8,7 +8,9 @@
 #include "tests/fuzz/fuzz_files.h"
 
 namespace {
-bool openKit() {
+// The kit as the game starts it, with the silent device. It is closed again after every input: the kit
+// keeps freed modules for a quick load of the same file, and only its close lets them go.
+void openKit() {
     SoundConfig config = soundConfigDefaults();
     config.device = SoundDeviceSilence;
     uint8_t bytes[SoundConfigBytes];
@@ -19,24 +21,24 @@ bool openKit() {
     soundLoadConfig(cfg);
     soundInit();
     soundOpenChannels(12);
-    return true;
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = openKit();
-    (void)ready;
     const ModulePlayer* player = findModulePlayer(data, size < ModuleHeaderBytes ? size : ModuleHeaderBytes);
     if (!player) return 0;
+    openKit();
     const char* path = inputAsFile(data, size, ".mod");
     LoadedModule* module = nullptr;
-    if (moduleLoad(path, player, 0, &module) != soundOk) return 0;
-    if (moduleChannels(module) < 0) abort();
-    if (modulePlay(module, 0) == soundOk) {
-        std::vector<int16_t> frames(2 * 2048);
-        mixerRender(frames.data(), 2048, nullptr);
-        moduleStop(module);
+    if (moduleLoad(path, player, 0, &module) == soundOk) {
+        if (moduleChannels(module) < 0) abort();
+        if (modulePlay(module, 0) == soundOk) {
+            std::vector<int16_t> frames(2 * 2048);
+            mixerRender(frames.data(), 2048, nullptr);
+            moduleStop(module);
+        }
+        moduleFree(module);
     }
-    moduleFree(module);
+    soundClose();
     return 0;
 }
