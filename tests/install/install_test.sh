@@ -109,6 +109,23 @@ grep -q Voittaja "$table" || fail "the name entered is not in the player's table
 [ ! -e "$mod/dorvanto.dat" ] || fail "a table was written into the --data folder"
 [ "$(ls -A "$run")" = title.png ] || fail "files were left in the folder the game ran in: $(ls -A "$run")"
 
+# A portable copy in a folder the player cannot write to: the new entry cannot be saved, a line on
+# stderr says so and names the file, and the old table stays as it was.
+readonly_copy="$work/readonly"
+cp -r "$build/gamedata" "$readonly_copy"
+cp "$mod/level1.pcx" "$readonly_copy/level1.pcx"
+printf 'd\000P\000<\000Vanha\000\000\000\000\000Toinen\000\000\000\000Kolmas\000\000\000\000' >"$readonly_copy/dorvanto.dat"
+old_table=$(sha256sum <"$readonly_copy/dorvanto.dat")
+chmod -R a+rX,a-w "$readonly_copy"
+status=$(play "$readonly_copy" -- --seed 3 --keys "$keys/game.keys" --until 200000)
+chmod -R u+w "$readonly_copy"
+# One line when the save fails, one more at exit while it is still unsaved.
+[ "$(grep -c "dorvanto.dat" "$work/err.txt")" = 2 ] && [ "$(wc -l <"$work/err.txt")" = 2 ] ||
+  { cat "$work/err.txt"; fail "a read-only folder: not two lines on stderr naming the table"; }
+grep -q "Permission denied" "$work/err.txt" || { cat "$work/err.txt"; fail "a read-only folder: the line gives no reason"; }
+[ "$(sha256sum <"$readonly_copy/dorvanto.dat")" = "$old_table" ] || fail "a read-only folder: the old table changed"
+[ "$status" = 0 ] || [ "$status" = 1 ] || { cat "$work/err.txt"; fail "a read-only folder: exit status $status"; }
+
 # The help viewer finds the installed help file from anywhere: without a terminal it then stops
 # at the terminal check (2), not at the missing file (1).
 status=0
