@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "layer/file_places.h"
 #include "layer/key_map.h"
 #include "layer/pads.h"
 
@@ -158,11 +159,9 @@ void applyControlsText(const std::string& text, std::vector<std::string>& proble
 
 std::string controlsFilePath() {
     const char* config = getenv("XDG_CONFIG_HOME");
-    // The base directory rules: a relative value counts as unset.
-    if (config && config[0] == '/') return std::string(config) + "/dorvanto/controls.conf";
     const char* home = getenv("HOME");
-    if (home && *home) return std::string(home) + "/.config/dorvanto/controls.conf";
-    return {};
+    const std::string folder = playerConfigFolderOf(config ? config : "", home ? home : "");
+    return folder.empty() ? "" : folder + "/controls.conf";
 }
 
 void loadControlsFile(const char* programName) {

@@ -106,10 +106,14 @@ bool findFilePlaces(const PlaceInputs& inputs, FilePlaces& places, std::string& 
     places.portable = false;
     places.dataFolder = data;
     const std::string dataHome = baseFolder(inputs.xdgDataHome, inputs.home, ".local/share");
-    const std::string configHome = baseFolder(inputs.xdgConfigHome, inputs.home, ".config");
     if (!dataHome.empty()) places.playerDataFolder = join(dataHome, "dorvanto");
-    if (!configHome.empty()) places.playerConfigFolder = join(configHome, "dorvanto");
+    places.playerConfigFolder = playerConfigFolderOf(inputs.xdgConfigHome, inputs.home);
     return true;
+}
+
+std::string playerConfigFolderOf(const std::string& xdgConfigHome, const std::string& home) {
+    const std::string configHome = baseFolder(xdgConfigHome, home, ".config");
+    return configHome.empty() ? "" : join(configHome, "dorvanto");
 }
 
 PlaceInputs currentPlaceInputs() {

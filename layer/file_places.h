@@ -29,6 +29,9 @@ std::string installedDataFolder(const std::string& programFolder);
 // --data DIR, else the current folder when it holds the data (portable), else the installed data
 // folder. False with a one-line reason that names the folders looked in.
 bool findFilePlaces(const PlaceInputs& inputs, FilePlaces& places, std::string& error);
+// The game's folder under the player's configuration folder ($XDG_CONFIG_HOME, else HOME/.config),
+// whether installed or not; "" when neither gives an absolute folder.
+std::string playerConfigFolderOf(const std::string& xdgConfigHome, const std::string& home);
 // The inputs of this run: the command line, the environment and the program's own location.
 PlaceInputs currentPlaceInputs();
 

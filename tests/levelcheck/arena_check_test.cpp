@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include "layer/video.h"
+#include "play/level_colours.h"
+#include "tests/levelcheck/room_fixture.h"
 #include "tools/levelcheck/arena_check.h"
 #include "tools/levelcheck/search.h"
 #include "tools/pictures/pcx_writer.h"
@@ -15,22 +17,12 @@
 namespace {
 
 constexpr uint8_t Floor = 40, Wall = 133;
-constexpr uint8_t Starts[3] = {251, 242, 243};
+constexpr const uint8_t* Starts = StartMarkers;
 constexpr int FloorRow = 180;
-
-void fill(int x0, int y0, int x1, int y1, uint8_t colour) {
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) LevelMap[y * 320 + x] = colour;
-}
 
 // One floor, commandos 1 and 2 mirrored near the walls, commando 3 in the middle.
 void arena() {
-    if (!LevelMap) {
-        ASSERT_TRUE(allocateBuffers());
-    }
-    std::memset(LevelMap, 0, ScreenBytes);
-    fill(0, 9, 319, FloorRow - 1, Wall);
-    fill(0, FloorRow, 319, 199, Floor);
+    plainRoom(FloorRow, Wall, Floor);
     LevelMap[(FloorRow - 4) * 320 + 60] = Starts[0];
     LevelMap[(FloorRow - 4) * 320 + 257] = Starts[1];
     LevelMap[(FloorRow - 4) * 320 + 158] = Starts[2];

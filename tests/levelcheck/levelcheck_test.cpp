@@ -7,6 +7,7 @@
 
 #include "play/level_colours.h"
 #include "layer/video.h"
+#include "tests/levelcheck/room_fixture.h"
 #include "tools/levelcheck/room_report.h"
 #include "tools/levelcheck/search.h"
 
@@ -21,20 +22,10 @@ constexpr uint8_t Deadly = DeadlyColour;
 constexpr uint8_t Start = StartMarkers[0];
 constexpr int FloorRow = 180;
 
-void fill(int x0, int y0, int x1, int y1, uint8_t colour) {
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) LevelMap[y * 320 + x] = colour;
-}
-
 // A room with a floor, the start at the left and a ledge 55 rows up at the right with the exit on it:
 // too high for a jump (31 rows), low enough for the small spring (about 61).
 void room() {
-    if (!LevelMap) {
-        ASSERT_TRUE(allocateBuffers());
-    }
-    std::memset(LevelMap, 0, ScreenBytes);
-    fill(0, 9, 319, FloorRow - 1, Wall);
-    fill(0, FloorRow, 319, 199, Floor);
+    plainRoom(FloorRow, Wall, Floor);
     LevelMap[(FloorRow - 4) * 320 + 10] = Start;
     fill(250, FloorRow - 55, 319, FloorRow - 53, Floor);  // the ledge, 3 rows thick
     fill(300, FloorRow - 61, 305, FloorRow - 56, Exit);

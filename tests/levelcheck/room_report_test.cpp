@@ -12,6 +12,7 @@
 
 #include "play/level_colours.h"
 #include "layer/video.h"
+#include "tests/levelcheck/room_fixture.h"
 #include "tools/levelcheck/room_report.h"
 #include "tools/levelcheck/search.h"
 #include "tools/pictures/pcx_writer.h"
@@ -23,19 +24,9 @@ constexpr uint8_t Floor = 40, Wall = 133, Exit = ExitColour, Start = StartMarker
 constexpr uint8_t Spring = LowSpringColour, Water = WaterColour, Deadly = DeadlyColour, Pickup = PickupToEmpty;
 constexpr int FloorRow = 150;
 
-void fill(int x0, int y0, int x1, int y1, uint8_t colour) {
-    for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x) LevelMap[y * 320 + x] = colour;
-}
-
 // A thick floor, the three starts at the left, the exit on the floor at the right, a pickup on the way.
 void room() {
-    if (!LevelMap) {
-        ASSERT_TRUE(allocateBuffers());
-    }
-    std::memset(LevelMap, 0, ScreenBytes);
-    fill(0, 9, 319, FloorRow - 1, Wall);
-    fill(0, FloorRow, 319, 199, Floor);
+    plainRoom(FloorRow, Wall, Floor);
     LevelMap[(FloorRow - 4) * 320 + 10] = Start;
     LevelMap[(FloorRow - 4) * 320 + 20] = Start2;
     LevelMap[(FloorRow - 4) * 320 + 30] = Start3;
