@@ -5,12 +5,8 @@
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 gamedata=$(cd "$1" && pwd) case=$2
-for need in dorvanto paajuttu.pcx joukkio.pcx midas.cfg level1.pcx; do
-  if [ ! -e "$gamedata/$need" ]; then
-    echo "missing from the data folder: $need" >&2
-    exit 1
-  fi
-done
+. "$(dirname "$0")/../support/need-data.sh"
+need_data "$gamedata" dorvanto paajuttu.pcx joukkio.pcx midas.cfg level1.pcx
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$gamedata"/. "$work"/

@@ -12,12 +12,8 @@ absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
 gamedata=$(absolute "$1") level=$2 keys=$(absolute "$3") goal=${4:-level} seed=${5:-1} until=${6:-1500000}
 [ "$level" = - ] || level=$(absolute "$level")
 checker=$(absolute "${LEVELCHECK:?set LEVELCHECK to the level checker program}")
-for need in dorvanto paajuttu.pcx joukkio.pcx midas.cfg; do
-  if [ ! -e "$gamedata/$need" ]; then
-    echo "missing from the data folder: $need" >&2
-    exit 1
-  fi
-done
+. "$(dirname "$0")/../support/need-data.sh"
+need_data "$gamedata" dorvanto paajuttu.pcx joukkio.pcx midas.cfg
 if [ "$level" != - ] && [ ! -e "$level" ]; then
   echo "missing: $level" >&2
   exit 1
