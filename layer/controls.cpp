@@ -13,11 +13,12 @@
 #include "layer/file_places.h"
 #include "layer/key_map.h"
 #include "layer/pads.h"
+#include "layer/scan_codes.h"
 
 const uint8_t PlayerActionEntries[3][ActionCount] = {
-    {0x4B, 0x4D, 0x48, 0x50, 0x1C, 0x0E},
-    {0x1E, 0x20, 0x11, 0x1F, 0x0F, 0x29},
-    {0x24, 0x26, 0x17, 0x25, 0x30, 0x31},
+    {Scan::Left, Scan::Right, Scan::Up, Scan::Down, Scan::Enter, Scan::Backspace},
+    {Scan::A, Scan::D, Scan::W, Scan::S, Scan::Tab, Scan::Grave},
+    {Scan::J, Scan::L, Scan::I, Scan::K, Scan::B, Scan::N},
 };
 
 namespace {
