@@ -12,11 +12,8 @@
 namespace TC = TuningConstants;
 
 const uint8_t EnemySprites[5][3][3] = {
-    {{8, 7, 8}, {7, 15, 7}, {8, 7, 8}},
-    {{8, 5, 8}, {5, 13, 5}, {8, 5, 8}},
-    {{15, 7, 7}, {7, 8, 7}, {7, 7, 15}},
-    {{5, 7, 5}, {5, 15, 5}, {5, 7, 5}},
-    {{5, 5, 5}, {7, 15, 7}, {5, 5, 5}},
+    {{8, 7, 8}, {7, 15, 7}, {8, 7, 8}}, {{8, 5, 8}, {5, 13, 5}, {8, 5, 8}}, {{15, 7, 7}, {7, 8, 7}, {7, 7, 15}},
+    {{5, 7, 5}, {5, 15, 5}, {5, 7, 5}}, {{5, 5, 5}, {7, 15, 7}, {5, 5, 5}},
 };
 
 namespace {
@@ -146,8 +143,8 @@ void drawEnemy(int slot, bool draw) {
             uint8_t colour;
             if (!draw)
                 colour = mapPixelAt(x + c, y + r);
-            else if (en.kind >= 1 && en.kind <= 5)
-                colour = EnemySprites[en.kind - 1][r][c];
+            else if (en.kind >= SlowChaser && en.kind <= HorizontalPatroller)
+                colour = EnemySprites[static_cast<int>(en.kind) - 1][r][c];
             else
                 continue;
             putPixel(x + c, y + r, colour);
@@ -184,7 +181,7 @@ NearestPlayer nearestPlayer(int x, int y) {
 void updateEnemies() {
     for (int s = 0; s < enemies.enemyCount; ++s) {
         EnemySlot& en = enemies.slots[s];
-        if (en.kind <= 0) {
+        if (en.kind <= NoEnemy) {
             if (en.y > 0 || en.x > 0) {
                 drawEnemy(s, false);
                 en.x = 0;
@@ -200,15 +197,9 @@ void updateEnemies() {
             if (en.x == TC::rightmostX) en.direction = -1;
             switch (en.kind) {
                 case SlowChaser:
-                case FastChaser:
-                    moveChaser(s, target.index);
-                    break;
-                case Wanderer:
-                    moveWanderer(s);
-                    break;
-                default:
-                    movePatroller(s);
-                    break;
+                case FastChaser: moveChaser(s, target.index); break;
+                case Wanderer: moveWanderer(s); break;
+                default: movePatroller(s); break;
             }
             clampEnemy(en);
         }

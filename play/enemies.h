@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-// One 3x3 picture per kind 1..5 (index kind - 1); every pixel is drawn.
+// One 3x3 picture per kind, SlowChaser first; every pixel is drawn.
 extern const uint8_t EnemySprites[5][3][3];
 
 // Erases, moves, draws and tests every enemy for contact, slot 0 upward.

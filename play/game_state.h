@@ -6,11 +6,14 @@
 #include "layer/sound.h"
 #include "play/level_colours.h"
 
-enum GameMode : int8_t { Team = 0, Battle = 1 };
+// Story levels or an arena fight. Stored in eight bits like the other settings; the names stand
+// unqualified, as the game has always called them.
+enum class GameMode : int8_t { Team = 0, Battle = 1 };
+using enum GameMode;
 
 struct GameSettings {
     int8_t playerCount = 1;
-    int8_t gameMode = Team;
+    GameMode gameMode = Team;
     int8_t speed = 1;
     int16_t arenaIndex = 0;
     int16_t musicIndex = 0;
@@ -39,20 +42,11 @@ struct PlayerState {
     int16_t hitCount = 0;
 };
 
-enum EnemyKind : int8_t {
-    NoEnemy = 0,
-    SlowChaser = 1,
-    FastChaser = 2,
-    Wanderer = 3,
-    VerticalPatroller = 4,
-    HorizontalPatroller = 5,
-};
-
 constexpr int MaxEnemies = 60;
 
 struct EnemySlot {
     float x = 0, y = 0;
-    int8_t kind = 0;
+    EnemyKind kind = NoEnemy;
     int16_t direction = -1;
 };
 

@@ -12,9 +12,27 @@ constexpr uint8_t FirstSolidColour = 1;
 constexpr uint8_t LastSolidColour = 127;
 constexpr uint8_t SlideColour = 120;
 
-// Colour FirstEnemyMarker + k - 1 marks an enemy of kind k (1..5).
+// The five kinds of enemy, in the order of their start markers; a removed enemy's slot keeps
+// NoEnemy. Stored in eight bits in the enemy table.
+enum class EnemyKind : int8_t {
+    NoEnemy = 0,
+    SlowChaser = 1,
+    FastChaser = 2,
+    Wanderer = 3,
+    VerticalPatroller = 4,
+    HorizontalPatroller = 5,
+};
+using enum EnemyKind;
+
+// Colour FirstEnemyMarker marks where a slow chaser starts, and so on up to the horizontal
+// patroller at LastEnemyMarker.
 constexpr uint8_t FirstEnemyMarker = 128;
 constexpr uint8_t LastEnemyMarker = 132;
+// The kind a marker colour starts (FirstEnemyMarker..LastEnemyMarker), and the marker of a kind.
+constexpr EnemyKind enemyKindOfMarker(uint8_t colour) { return static_cast<EnemyKind>(colour - FirstEnemyMarker + 1); }
+constexpr uint8_t enemyMarker(EnemyKind kind) {
+    return static_cast<uint8_t>(FirstEnemyMarker - 1 + static_cast<int>(kind));
+}
 constexpr uint8_t LastBackgroundColour = 238;
 
 constexpr uint8_t NoGravityColour = 239;

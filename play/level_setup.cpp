@@ -55,7 +55,6 @@ void showBriefing() {
     fadeOut(5);
 }
 
-
 const char* takeBriefingText() {
     if (secretLevelPending != 0) {
         --levelIndex;
@@ -100,7 +99,7 @@ void scanMarkers() {
                 // Markers past the 60th are removed from the picture but make no enemy.
                 if (enemies.enemyCount < MaxEnemies) {
                     EnemySlot& e = enemies.slots[enemies.enemyCount];
-                    e.kind = static_cast<int8_t>(p - FirstEnemyMarker + 1);
+                    e.kind = enemyKindOfMarker(p);
                     e.x = static_cast<float>(x - 1);
                     e.y = static_cast<float>(y - 1);
                     ++enemies.enemyCount;
@@ -139,9 +138,9 @@ void showFirstFrame() {
 void setUpLevel() {
     resetLevelState();
     advanceLevelIndex();
-    currentMusic = startMusic(gameSettings.gameMode == Team
-                                  ? LevelTable[levelIndex].music
-                                  : listEntry(ModuleList, MaxModules, gameSettings.musicIndex));
+    currentMusic =
+        startMusic(gameSettings.gameMode == Team ? LevelTable[levelIndex].music
+                                                 : listEntry(ModuleList, MaxModules, gameSettings.musicIndex));
     showBriefing();
     loadLevelPicture();
     showFirstFrame();

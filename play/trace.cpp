@@ -33,13 +33,13 @@ void writeTraceLine(FILE* out, FrameOutcome outcome, const FrameHeld& held) {
         fprintf(out,
                 "%s{\"x\":%.9g,\"y\":%.9g,\"lives\":%d,\"alive\":%d,\"score\":%d,\"facing\":%d,\"jumpTimer\":%d,"
                 "\"grenadeX\":%d,\"grenadeY\":%d,\"hitCount\":%d,\"itemsCollected\":%d}",
-                s ? "," : "", static_cast<double>(p.x), static_cast<double>(p.y), p.lives, p.alive, p.score,
-                p.facing, p.jumpTimer, p.grenadeX, p.grenadeY, p.hitCount, p.itemsCollected);
+                s ? "," : "", static_cast<double>(p.x), static_cast<double>(p.y), p.lives, p.alive, p.score, p.facing,
+                p.jumpTimer, p.grenadeX, p.grenadeY, p.hitCount, p.itemsCollected);
     }
     fputs("],\"enemies\":[", out);
     for (int e = 0; e < enemies.enemyCount; ++e) {
         const EnemySlot& en = enemies.slots[e];
-        fprintf(out, "%s{\"kind\":%d,\"x\":%.9g,\"y\":%.9g,\"direction\":%d}", e ? "," : "", en.kind,
+        fprintf(out, "%s{\"kind\":%d,\"x\":%.9g,\"y\":%.9g,\"direction\":%d}", e ? "," : "", static_cast<int>(en.kind),
                 static_cast<double>(en.x), static_cast<double>(en.y), en.direction);
     }
     fputs("],\"held\":[", out);

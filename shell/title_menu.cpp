@@ -22,6 +22,12 @@ void printAt(int column, int row, int colour, const char* text) {
     consolePut(text);
 }
 
+// The fewest commandos a mode plays with: a battle needs two.
+int fewestPlayers(GameMode mode) { return mode == Battle ? 2 : 1; }
+
+// Team mode shows the rows down to the speed, Battle mode the arena and the music as well.
+int lastMenuRow(GameMode mode) { return mode == Battle ? 4 : 2; }
+
 // Wraps a list index; an empty list stays at 0.
 int16_t stepIndex(int16_t value, int direction, int16_t count) {
     int next = value + direction;
@@ -36,18 +42,15 @@ void changeSetting(int row, int direction) {
     switch (row) {
         case 0: {
             int count = s.playerCount + direction;
-            if (count > 3) count = s.gameMode + 1;
-            if (count < s.gameMode + 1) count = 3;
+            if (count > 3) count = fewestPlayers(s.gameMode);
+            if (count < fewestPlayers(s.gameMode)) count = 3;
             s.playerCount = static_cast<int8_t>(count);
             break;
         }
-        case 1: {
-            int mode = s.gameMode + direction;
-            if (direction > 0) mode %= 2;
-            if (mode < 0) mode = 1;
-            s.gameMode = static_cast<int8_t>(mode);
+        case 1:
+            // Two modes: either way goes to the other one.
+            if (direction != 0) s.gameMode = s.gameMode == Team ? Battle : Team;
             break;
-        }
         case 2: {
             int speed = s.speed + direction;
             if (speed > 99) speed = 1;
@@ -99,7 +102,7 @@ int handleMenuKey(int code) {
         case '3':
         case '4': return code;
         case Scan::Down:
-            if (menuCursorRow < 2 * gameSettings.gameMode + 2) {
+            if (menuCursorRow < lastMenuRow(gameSettings.gameMode)) {
                 printAt(CursorColumn, FirstPanelRow + menuCursorRow, 12, "  ");
                 ++menuCursorRow;
                 printAt(CursorColumn, FirstPanelRow + menuCursorRow, 12, "->");

@@ -6,12 +6,14 @@
 
 namespace {
 struct Settings {
-    int players, mode, speed, arena, music;
+    int players;
+    GameMode mode;
+    int speed, arena, music;
 };
 
 void set(const Settings& s) {
     gameSettings.playerCount = static_cast<int8_t>(s.players);
-    gameSettings.gameMode = static_cast<int8_t>(s.mode);
+    gameSettings.gameMode = s.mode;
     gameSettings.speed = static_cast<int8_t>(s.speed);
     gameSettings.arenaIndex = static_cast<int16_t>(s.arena);
     gameSettings.musicIndex = static_cast<int16_t>(s.music);

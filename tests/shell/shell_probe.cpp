@@ -62,7 +62,7 @@ void menuScenario() {
         const int code = readKey();
         if (handleMenuKey(code) == '4') break;
         if (code == 0) continue;
-        fprintf(log, "%d %d %d %d %d %d\n", menuCursorRow, gameSettings.playerCount, gameSettings.gameMode,
+        fprintf(log, "%d %d %d %d %d %d\n", menuCursorRow, gameSettings.playerCount, static_cast<int>(gameSettings.gameMode),
                 gameSettings.speed, gameSettings.arenaIndex, gameSettings.musicIndex);
     }
     fclose(log);

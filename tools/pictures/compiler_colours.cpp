@@ -185,7 +185,7 @@ void Compiler::declareName(const std::string& name, int first, int count, bool r
     for (const NamedIndex& s : StandardColours)
         if (name == s.name) throw Refusal{"'" + name + "' is the name of a standard colour"};
     if (findZone(name)) throw Refusal{"'" + name + "' is the name of a special zone"};
-    if (findEnemyKind(name)) throw Refusal{"'" + name + "' is the name of an enemy kind"};
+    if (findEnemyKind(name) != NoEnemy) throw Refusal{"'" + name + "' is the name of an enemy kind"};
     if (names.count(name)) throw Refusal{"'" + name + "' is already declared at " + names[name].where};
     names[name] = ColourName{first, count, ramp, where(*current)};
 }

@@ -49,9 +49,9 @@ void Compiler::startStatement() {
 void Compiler::enemyStatement() {
     if (!out.levelPicture) throw Refusal{"enemy markers belong to level pictures"};
     expectWords(4, 4, "enemy KIND X Y");
-    const int kind = findEnemyKind(word(1));
-    if (!kind) throw Refusal{"'" + word(1) + "' is not an enemy kind (slowchaser, fastchaser, wanderer, vpatrol, hpatrol)"};
-    markers.push_back(MarkerRecord{FirstEnemyMarker - 1 + kind, xAt(2), yAt(3), where(*current)});
+    const EnemyKind kind = findEnemyKind(word(1));
+    if (kind == NoEnemy) throw Refusal{"'" + word(1) + "' is not an enemy kind (slowchaser, fastchaser, wanderer, vpatrol, hpatrol)"};
+    markers.push_back(MarkerRecord{enemyMarker(kind), xAt(2), yAt(3), where(*current)});
     begin();
 }
 

@@ -71,13 +71,14 @@ const ZoneKind* findZone(const std::string& name) {
 }
 
 const EnemyKindName EnemyKindNames[5] = {
-    {"slowchaser", 1}, {"fastchaser", 2}, {"wanderer", 3}, {"vpatrol", 4}, {"hpatrol", 5},
+    {"slowchaser", SlowChaser}, {"fastchaser", FastChaser}, {"wanderer", Wanderer},
+    {"vpatrol", VerticalPatroller}, {"hpatrol", HorizontalPatroller},
 };
 
-int findEnemyKind(const std::string& name) {
+EnemyKind findEnemyKind(const std::string& name) {
     for (const EnemyKindName& e : EnemyKindNames)
         if (name == e.name) return e.kind;
-    return 0;
+    return NoEnemy;
 }
 
 bool fixedColour(int index, bool levelPicture, Rgb& rgb) {

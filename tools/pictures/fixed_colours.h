@@ -36,13 +36,13 @@ extern const ZoneKind ZoneKinds[];
 extern const int ZoneKindCount;
 const ZoneKind* findZone(const std::string& name);
 
-// Enemy kinds 1..5, marked by colours FirstEnemyMarker..LastEnemyMarker.
+// The enemy kinds by their names in a picture source, in the order of their markers.
 struct EnemyKindName {
     const char* name;
-    int kind;
+    EnemyKind kind;
 };
 extern const EnemyKindName EnemyKindNames[5];
-int findEnemyKind(const std::string& name);  // 1..5, or 0
+EnemyKind findEnemyKind(const std::string& name);  // NoEnemy for a name that is no kind
 
 // The fixed value of every palette entry the picture source may not redefine; false for the others.
 bool fixedColour(int index, bool levelPicture, Rgb& rgb);

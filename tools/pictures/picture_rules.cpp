@@ -15,7 +15,7 @@ std::string at(int x, int y) { return "(" + std::to_string(x) + "," + std::to_st
 std::string markerName(int colour) {
     for (int k = 0; k < 3; ++k)
         if (StartMarkers[k] == colour) return "start marker " + std::to_string(k + 1);
-    return std::string("enemy ") + EnemyKindNames[colour - 128].name;
+    return std::string("enemy ") + EnemyKindNames[colour - FirstEnemyMarker].name;
 }
 
 // The most pixels of the mask that one 3x4 box can hold, and whether some box is full.
