@@ -5,8 +5,8 @@
 #include "layer/palette.h"
 #include "layer/pcx.h"
 #include "layer/platform.h"
-#include "layer/sound.h"
 #include "layer/video.h"
+#include "play/current_music.h"
 #include "play/frame.h"
 #include "play/game_state.h"
 #include "play/play.h"
@@ -138,9 +138,8 @@ void showFirstFrame() {
 void setUpLevel() {
     resetLevelState();
     advanceLevelIndex();
-    currentMusic =
-        startMusic(gameSettings.gameMode == Team ? LevelTable[levelIndex].music
-                                                 : listEntry(ModuleList, MaxModules, gameSettings.musicIndex));
+    startCurrentMusic(gameSettings.gameMode == Team ? LevelTable[levelIndex].music
+                                                    : listEntry(ModuleList, MaxModules, gameSettings.musicIndex));
     showBriefing();
     loadLevelPicture();
     showFirstFrame();

@@ -3,15 +3,14 @@
 #include "layer/keyboard.h"
 #include "layer/palette.h"
 #include "layer/pcx.h"
-#include "layer/sound.h"
 #include "layer/video.h"
-#include "play/game_state.h"
+#include "play/current_music.h"
 #include "shell/end_screens.h"
 
 void showEnding() {
     drawToBackBuffer = 0;
     fadeOut(5);
-    currentMusic = startMusic("hirvar.s3m");
+    startCurrentMusic("hirvar.s3m");
     clearScreen(0);
     blackPalette();
     loadPcx("lopetus.pcx");
@@ -20,6 +19,5 @@ void showEnding() {
     fadeIn(5);
     while (!keyAvailable()) delayMs(10);
     discardKeys();
-    stopMusic(currentMusic);
-    currentMusic = nullptr;
+    stopCurrentMusic();
 }

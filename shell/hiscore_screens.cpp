@@ -5,13 +5,13 @@
 #include "layer/palette.h"
 #include "layer/pcx.h"
 #include "layer/scan_codes.h"
-#include "layer/sound.h"
 #include "layer/video.h"
+#include "play/current_music.h"
 #include "play/game_state.h"
 #include "shell/hiscores.h"
 
 void showHiscoreTable() {
-    currentMusic = startMusic("naks.s3m");
+    startCurrentMusic("naks.s3m");
     fadeOut(5);
     clearScreen(0);
     loadPcx("hiscore.pcx");
@@ -34,8 +34,7 @@ void showHiscoreTable() {
     discardKeys();
     fadeToGrey(5);
     fadeOut(5);
-    stopMusic(currentMusic);
-    currentMusic = nullptr;
+    stopCurrentMusic();
     writeHiscoreFile();
 }
 

@@ -1,15 +1,16 @@
 // The main flow: one state machine from the title through the levels and frames to the end screens and back.
+#include "shell/main_flow.h"
 #include "layer/console.h"
 #include "layer/keyboard.h"
 #include "layer/palette.h"
 #include "layer/platform.h"
 #include "layer/sound.h"
 #include "layer/video.h"
+#include "play/current_music.h"
 #include "play/game_state.h"
 #include "play/play.h"
 #include "shell/end_screens.h"
 #include "shell/hiscores.h"
-#include "shell/main_flow.h"
 #include "shell/story_screen.h"
 #include "shell/text_screens.h"
 #include "shell/title_menu.h"
@@ -29,12 +30,6 @@ enum class FlowState {
     SecretJump,
     Abandon,
 };
-
-// Only one module plays at a time, and it is always the one in currentMusic.
-void stopCurrentMusic() {
-    stopMusic(currentMusic);
-    currentMusic = nullptr;
-}
 
 FlowState titleChoice(int key) {
     switch (key) {
@@ -112,7 +107,7 @@ void runMainFlow() {
     for (;;) {
         switch (state) {
             case FlowState::TitleWithMusic:
-                currentMusic = startMusic("tilaa.s3m");
+                startCurrentMusic("tilaa.s3m");
                 state = FlowState::Title;
                 break;
             case FlowState::Title: {
