@@ -3,10 +3,20 @@
 # where OpenGL is used) on its title, in play and in a three-player Battle, and prints for each the
 # share of one core the whole program takes and how many pictures it presents a second; and the time
 # from start to the first picture that is not all black.
-#   bash bench/window-cost.sh [GAMEDATA_DIR] [SECONDS]   (default: build/gamedata, 10 s per screen)
+#   bash bench/window-cost.sh [--peer 'COMMAND...'] [GAMEDATA_DIR] [SECONDS]
+#   (default: build/gamedata, 10 s per screen)
+# With --peer, another program is measured first on the same display, for as long, after 3 s to get
+# going (its own home folder, so no settings of yours; SDL's silent audio driver), and each screen's
+# share is also given as a ratio to the peer's. The peer is the user's: nothing here depends on it.
 # Needs Xvfb (bash scripts/install-deps.sh --tests installs it). No sound: SDL's silent audio driver.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+peer=
+if [ "${1:-}" = --peer ]; then
+  [ $# -ge 2 ] && [ -n "$2" ] || { echo "usage: bash bench/window-cost.sh [--peer 'COMMAND...'] [GAMEDATA_DIR] [SECONDS]" >&2; exit 2; }
+  peer=$2
+  shift 2
+fi
 gamedata=$(cd "${1:-$root/build/gamedata}" && pwd)
 seconds=${2:-10}
 if ! command -v Xvfb > /dev/null; then
@@ -16,7 +26,9 @@ fi
 [ -x "$gamedata/dorvanto" ] || { echo "no game in $gamedata (build it first)" >&2; exit 1; }
 work=$(mktemp -d)
 xvfb=
+peer_pid=
 cleanup() {
+  [ -n "$peer_pid" ] && kill -- "-$peer_pid" 2> /dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2> /dev/null && wait "$xvfb" 2> /dev/null
   rm -rf "$work"
 }
@@ -48,8 +60,49 @@ cp "$root/tests/content/level1.keys" "$work/play.keys"
   done
 } > "$work/battle.keys"
 
+# The CPU ticks so far of every process in one process group (a peer started through a wrapper
+# counts with its children).
+group_ticks() {
+  local total=0 stat rest
+  for stat in /proc/[0-9]*/stat; do
+    read -r rest 2> /dev/null < "$stat" || continue
+    rest=${rest##*) }
+    set -- $rest
+    # after the name: state ppid pgrp ... utime is the 12th, stime the 13th
+    if [ "$3" = "$peer_pid" ]; then total=$((total + ${12} + ${13})); fi
+  done
+  echo "$total"
+}
+
+peer_share=
+if [ -n "$peer" ]; then
+  mkdir -p "$work/peer-home"
+  # A group of its own (setsid), so that it and whatever it starts are measured and ended together.
+  (cd "$work/peer-home" && exec env HOME="$work/peer-home" XDG_CONFIG_HOME="$work/peer-home/.config" \
+    XDG_DATA_HOME="$work/peer-home/.local/share" DISPLAY=":$display" SDL_AUDIODRIVER=dummy \
+    setsid bash -c "exec $peer" > "$work/peer.log" 2>&1) &
+  peer_pid=$!
+  sleep 3
+  kill -0 "$peer_pid" 2> /dev/null || { echo "the peer ended at once:" >&2; tail -5 "$work/peer.log" >&2; exit 1; }
+  hz=$(getconf CLK_TCK)
+  t0=$(date +%s%N)
+  c0=$(group_ticks)
+  sleep "$seconds"
+  c1=$(group_ticks)
+  t1=$(date +%s%N)
+  kill -- "-$peer_pid" 2> /dev/null || true
+  wait "$peer_pid" 2> /dev/null || true
+  peer_pid=
+  peer_share=$(awk -v c="$((c1 - c0))" -v hz="$hz" -v ns="$((t1 - t0))" 'BEGIN { printf "%.1f", 100 * c / hz / (ns / 1e9) }')
+  echo "peer: $peer_share% of a core ($peer)"
+fi
+
 # screen, key script, when counting starts (ms on the game's clock)
-printf '%-8s %10s %14s %18s\n' screen "CPU share" "presents/s" "first picture"
+if [ -n "$peer_share" ]; then
+  printf '%-8s %10s %14s %18s %12s\n' screen "CPU share" "presents/s" "first picture" "x the peer"
+else
+  printf '%-8s %10s %14s %18s\n' screen "CPU share" "presents/s" "first picture"
+fi
 for run in "title title 2000" "play play 6000" "battle battle 6000"; do
   set -- $run
   from=$3
@@ -62,7 +115,10 @@ for run in "title title 2000" "play play 6000" "battle battle 6000"; do
     exit 1
   fi
   # window stats: S s counted, C s of CPU, P presents, first picture at F ms
-  echo "$line" | awk -v screen="$1" '{
+  echo "$line" | awk -v screen="$1" -v peer="$peer_share" '{
     s = $3; c = $6; p = $10; f = $15
-    printf "%-8s %9.1f%% %14.1f %15.1f ms\n", screen, (s > 0 ? 100 * c / s : 0), (s > 0 ? p / s : 0), f }'
+    share = (s > 0 ? 100 * c / s : 0)
+    printf "%-8s %9.1f%% %14.1f %15.1f ms", screen, share, (s > 0 ? p / s : 0), f
+    if (peer != "") printf " %11.2fx", (peer > 0 ? share / peer : 0)
+    printf "\n" }'
 done
