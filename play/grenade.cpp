@@ -63,13 +63,14 @@ void throwGrenade(int p) {
 }
 
 void drawExplosion(int cx, int cy) {
+    const uint8_t drawingTo = drawToBackBuffer;
     drawToBackBuffer = 0;
     for (int r = cy - 10; r <= cy + 9; ++r)
         for (int col = cx - 10; col <= cx + 9; ++col) {
             const uint8_t colour = ExplosionSprite[r - (cy - 10)][col - (cx - 10)];
             if (r > 9 && colour != 0) putPixel(col, r, colour);
         }
-    drawToBackBuffer = 1;
+    drawToBackBuffer = drawingTo;
 }
 
 namespace {

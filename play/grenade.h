@@ -17,5 +17,6 @@ void throwGrenade(int player);
 void updateGrenade(int player);
 // One of the flight's two steps a frame; false when the step ended the flight (an explosion or a hit).
 bool stepGrenade(int player);
-// Draws the explosion straight onto the screen around (cx, cy), never on rows 0..9.
+// Draws the explosion straight onto the screen around (cx, cy), never on rows 0..9; the drawing
+// target is left as it was.
 void drawExplosion(int cx, int cy);

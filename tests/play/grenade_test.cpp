@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "layer/scan_codes.h"
 #include "play/grenade.h"
@@ -302,13 +303,19 @@ TEST_F(Grenades, AnEnemyHitScoresSevenAndARemovedEnemyIsStillHit) {
 }
 
 TEST_F(Grenades, TheExplosionLandsOnTheScreenBelowRowNineOnly) {
-    drawExplosion(100, 12);
-    for (int x = 0; x < 320; ++x) ASSERT_EQ(screen(x, 9), 0);
-    EXPECT_EQ(screen(90, 10), 4);  // sprite row 8, column 0
-    EXPECT_EQ(screen(99, 10), 15);
-    EXPECT_EQ(screen(90, 2 + 19), 0);
-    EXPECT_EQ(drawToBackBuffer, 1);
-    for (int i = 0; i < ScreenBytes; ++i) ASSERT_EQ(BackBuffer[i], LevelMap[i]);
+    // Whichever buffer the caller draws to, the explosion goes onto the screen and the caller's
+    // target is left as it was.
+    for (uint8_t target : {1, 0}) {
+        memset(Screen, 0, ScreenBytes);
+        drawToBackBuffer = target;
+        drawExplosion(100, 12);
+        for (int x = 0; x < 320; ++x) ASSERT_EQ(screen(x, 9), 0);
+        EXPECT_EQ(screen(90, 10), 4);  // sprite row 8, column 0
+        EXPECT_EQ(screen(99, 10), 15);
+        EXPECT_EQ(screen(90, 2 + 19), 0);
+        EXPECT_EQ(drawToBackBuffer, target);
+        for (int i = 0; i < ScreenBytes; ++i) ASSERT_EQ(BackBuffer[i], LevelMap[i]);
+    }
 }
 
 }  // namespace
