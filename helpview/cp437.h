@@ -1,4 +1,4 @@
-// Code page 437, the character set of the PC's text mode.
+// How the text screen shows a byte of code page 437 in the terminal.
 #pragma once
 
 #include <cstdint>
@@ -6,12 +6,8 @@
 
 namespace helpview {
 
-extern const char32_t Cp437ToUnicode[256];
-
-// The UTF-8 form of what the text mode shows for a byte.
+// The UTF-8 form of what the text mode shows for a byte: the shared code page table's character,
+// and a blank for byte 0.
 std::string cp437ToUtf8(std::uint8_t byte);
-
-// The byte showing a character, or -1 when code page 437 has none.
-int unicodeToCp437(char32_t c);
 
 }  // namespace helpview

@@ -15,9 +15,9 @@
 #include <string>
 #include <thread>
 
+#include "codepage/cp437.h"
 #include "layer/backends/backends.h"
 #include "layer/backends/window_input.h"
-#include "layer/cp437.h"
 #include "layer/frame_scale.h"
 #include "layer/key_events.h"
 #include "layer/palette.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "layer/cp437.h"
+#include "codepage/cp437.h"
 #include "layer/key_map.h"
 #include "layer/pads.h"
 

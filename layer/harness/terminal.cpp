@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "layer/cp437.h"
+#include "codepage/cp437.h"
 #include "layer/platform.h"
 #include "layer/harness/terminal.h"
 

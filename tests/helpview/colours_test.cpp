@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "codepage/cp437.h"
 #include "helpview/ansi_render.h"
 #include "helpview/cp437.h"
 #include "helpview/palette.h"
@@ -114,7 +115,7 @@ TEST(Colours, CodePage437ShownAsUtf8) {
     for (const Case& c : cases) EXPECT_EQ(cp437ToUtf8(c.byte), c.utf8) << int(c.byte);
     for (int b = 32; b < 256; ++b) {
         if (b == 127) continue;
-        EXPECT_EQ(unicodeToCp437(Cp437ToUnicode[b]), b) << b;
+        EXPECT_EQ(unicodeToCp437(cp437ToUnicode(static_cast<std::uint8_t>(b))), b) << b;
     }
 }
 

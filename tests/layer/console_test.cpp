@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "codepage/cp437.h"
 #include "layer/console.h"
 #include "layer/console_font.h"
-#include "layer/cp437.h"
 #include "layer/harness/terminal.h"
 #include "layer/video.h"
 

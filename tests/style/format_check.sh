@@ -5,7 +5,7 @@
 set -euo pipefail
 clang_format=$1
 cd "$2"
-files=$(find helpview tools/text tests/helpview tests/text -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+files=$(find codepage helpview tools/text tests/codepage tests/helpview tests/text -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
 [ -n "$files" ] || { echo "format_check: no sources under $2" >&2; exit 2; }
 faults=0
 for f in $files; do

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "helpview/cp437.h"
+#include "codepage/cp437.h"
 
 namespace textconv {
 
@@ -117,7 +117,7 @@ bool convertLine(std::string_view line, int lineNumber, TextKind kind, std::stri
                 failure(lineNumber, "a tab at column " + std::to_string(column) + " would show as nothing; use spaces");
             return false;
         }
-        const int byte = helpview::unicodeToCp437(c);
+        const int byte = unicodeToCp437(c);
         if (c < 0x20 || c == 0x7F || byte < 32 || byte == 127) {
             error = failure(lineNumber, "character " + describe(c) + " at column " + std::to_string(column) +
                                             " is not printable text in code page 437");

@@ -1,9 +1,11 @@
-// Code page 437, the character set of every text the game prints, and its way to and from UTF-8.
+// Code page 437, the character set of every text the game and the help viewer show, and its way to
+// and from UTF-8: the one table the game, the viewer and the text converter share.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
-// The Unicode character that the PC shows for a code page 437 byte.
+// The Unicode character that the PC shows for a code page 437 byte; 0 gives U+0000.
 uint32_t cp437ToUnicode(uint8_t byte);
 // The code page 437 byte for a Unicode character, or -1 when the code page has none.
 int unicodeToCp437(uint32_t codePoint);
