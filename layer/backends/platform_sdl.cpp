@@ -1,8 +1,9 @@
 // The window back end (SDL2): one resizable window, the real clock, key events by key position,
 // and the audio device. The frame is shown sharp and at 4:3: each pixel repeated a whole number of
 // times per axis on the CPU into one streaming texture, then one linear scale into the letterboxed
-// 4:3 rectangle. Where OpenGL is only a software rasterizer, SDL's own software renderer draws that
-// at a fraction of the cost, with the same look.
+// 4:3 rectangle. Where that would be drawn on the CPU anyway (OpenGL only a software rasterizer, or
+// no accelerated renderer), the same picture goes straight into the window's own pixels, and only the
+// rows that changed are drawn and sent again.
 #include <SDL2/SDL.h>
 
 #include <sys/resource.h>
@@ -18,11 +19,12 @@
 #include "codepage/cp437.h"
 #include "layer/backends/backends.h"
 #include "layer/backends/window_input.h"
+#include "layer/backends/window_surface.h"
 #include "layer/frame_scale.h"
+#include "layer/harness/png_shot.h"
 #include "layer/key_events.h"
 #include "layer/palette.h"
 #include "layer/pause.h"
-#include "layer/harness/png_shot.h"
 #include "layer/video.h"
 
 // The game's icon, 64x64 RGBA, made by the icon tool from data/icon/dorvanto.icon.
@@ -39,11 +41,14 @@ SDL_Renderer* renderer = nullptr;
 // The frame, already repeated by frameFactors; made anew when the window's size asks for others.
 SDL_Texture* frame = nullptr;
 FrameFactors frameFactors{0, 0};
+// Drawing into the window's own pixels instead of through renderer and frame.
+bool ownPixels = false;
 bool windowShown = false;
 bool redrawNeeded = true;
 uint64_t lastPresent = 0;
 int refreshRate = 60;
 uint8_t shownScreen[ScreenBytes];
+bool changedRows[ScreenHeight];
 PaletteEntry shownRegisters[256];
 SDL_AudioDeviceID audioDevice = 0;
 AudioMixFunction mixer = nullptr;
@@ -102,8 +107,8 @@ void reportStats() {
 void readRefreshRate() {
     SDL_DisplayMode mode;
     // Virtual displays report 0.
-    refreshRate = (window && SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0) ? mode.refresh_rate
-                                                                                                      : 60;
+    refreshRate =
+        (window && SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0) ? mode.refresh_rate : 60;
 }
 
 bool start(const PlatformOptions& options, const char*& failure) {
@@ -194,24 +199,23 @@ void pollTick() {
 }
 
 void setWindowIcon() {
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(window_icon_rgba), window_icon_size,
-                                                           window_icon_size, 32, window_icon_size * 4,
-                                                           SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(window_icon_rgba), window_icon_size, window_icon_size,
+                                           32, window_icon_size * 4, SDL_PIXELFORMAT_RGBA32);
     if (!icon) return;
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
 }
 
 // Whether the renderer SDL chose draws on the CPU after all: Mesa's software rasterizers behind
-// OpenGL (virtual machines, remote desktops, machines without a graphics driver) or a renderer
-// without acceleration. A renderer asked for by name (SDL_RENDER_DRIVER) is kept.
+// OpenGL (virtual machines, remote desktops, machines without a graphics driver), SDL's software
+// renderer or another without acceleration. A renderer asked for by name (SDL_RENDER_DRIVER) is kept.
 bool drawsInSoftware(SDL_Renderer* chosen) {
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     if (asked && *asked) return false;
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(chosen, &info) != 0) return false;
-    if (info.flags & SDL_RENDERER_SOFTWARE) return false;  // already the software renderer
-    if (!(info.flags & SDL_RENDERER_ACCELERATED)) return true;
+    if ((info.flags & SDL_RENDERER_SOFTWARE) || !(info.flags & SDL_RENDERER_ACCELERATED)) return true;
     if (!info.name || strncmp(info.name, "opengl", 6) != 0) return false;
     // The OpenGL renderers leave their context current once made.
     using GetString = const unsigned char* (*)(unsigned);
@@ -255,17 +259,20 @@ void createWindow() {
     renderer = SDL_CreateRenderer(window, -1, 0);
     if (!renderer) return;
     if (drawsInSoftware(renderer)) {
-        // Keep the window if the software renderer cannot be had: a slow picture beats none.
         SDL_DestroyRenderer(renderer);
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        if (!renderer) renderer = SDL_CreateRenderer(window, -1, 0);
-        if (!renderer) return;
+        renderer = nullptr;
+        windowSurfacePrepare();
+        ownPixels = windowSurfaceStart(window);
+        // Else SDL's software renderer, or keep the window with any: a slow picture beats none.
+        if (!ownPixels) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!ownPixels && !renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+        if (!ownPixels && !renderer) return;
     }
     // After the renderer, which may make the window anew for its own kind of drawing: room for the
     // whole 4:3 picture at its smallest, square pixels or not, and the game's icon.
     SDL_SetWindowMinimumSize(window, 320, 240);
     setWindowIcon();
-    makeFrameTexture(frameFactorsFor(1, 1));
+    if (renderer) makeFrameTexture(frameFactorsFor(1, 1));
     readRefreshRate();
     // The game has no use for a mouse: no pointer over its picture.
     SDL_ShowCursor(SDL_DISABLE);
@@ -275,7 +282,7 @@ void createWindow() {
 void showGraphics() {
     if (!window) {
         createWindow();
-        if (!window || !renderer || !frame) {
+        if (!window || (!ownPixels && (!renderer || !frame))) {
             // Playing blind is no use: say why and leave through the shutdown path.
             fprintf(stderr, "cannot open a window (%s); --headless runs without one\n", SDL_GetError());
             platformExit(1);
@@ -303,27 +310,22 @@ void pauseChanged(bool paused) {
 SDL_Rect pictureRect() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
-    const int aspectW = squarePixels ? 8 : 4;
-    const int aspectH = squarePixels ? 5 : 3;
-    SDL_Rect r;
-    if (static_cast<int64_t>(w) * aspectH > static_cast<int64_t>(h) * aspectW) {
-        r.h = h;
-        r.w = h * aspectW / aspectH;
-    } else {
-        r.w = w;
-        r.h = w * aspectH / aspectW;
-    }
-    r.x = (w - r.w) / 2;
-    r.y = (h - r.h) / 2;
-    return r;
+    const PictureRect r = pictureRectFor(w, h, squarePixels);
+    return {r.x, r.y, r.w, r.h};
 }
 
-void render() {
+// everything: the whole picture, else only the rows in changedRows.
+void render(bool everything) {
     uint32_t lookup[256];
     for (int i = 0; i < 256; i++) {
         const PaletteEntry& e = shownRegisters[i];
         lookup[i] = 0xFF000000u | (static_cast<uint32_t>(widenColour(e.red)) << 16) |
                     (static_cast<uint32_t>(widenColour(e.green)) << 8) | widenColour(e.blue);
+    }
+    if (ownPixels) {
+        windowSurfacePresent(window, shownScreen, lookup, changedRows, everything, squarePixels, gamePaused());
+        countPresent(lookup);
+        return;
     }
     const SDL_Rect target = pictureRect();
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -351,17 +353,28 @@ void render() {
 }
 
 void presentIfDue() {
-    if (!windowShown || !renderer || !frame) return;
+    if (!windowShown || (!ownPixels && (!renderer || !frame))) return;
+    // Nothing to see: drawn whole when it shows again.
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) {
+        redrawNeeded = true;
+        return;
+    }
     const uint64_t now = SDL_GetTicks64();
     if (!redrawNeeded && (now - lastPresent) * static_cast<uint64_t>(refreshRate) < 1000u) return;
-    const bool changed = memcmp(shownScreen, Screen, ScreenBytes) != 0 ||
-                         memcmp(shownRegisters, colourRegisters(), sizeof shownRegisters) != 0;
-    if (!changed && !redrawNeeded) return;
+    // A picture the same as the one on show is not sent again.
+    const bool everything = redrawNeeded || memcmp(shownRegisters, colourRegisters(), sizeof shownRegisters) != 0;
+    bool changed = everything;
+    for (int y = 0; y < ScreenHeight; ++y) {
+        const size_t at = static_cast<size_t>(y) * ScreenWidth;
+        changedRows[y] = memcmp(shownScreen + at, Screen + at, ScreenWidth) != 0;
+        changed = changed || changedRows[y];
+    }
+    if (!changed) return;
     memcpy(shownScreen, Screen, ScreenBytes);
     memcpy(shownRegisters, colourRegisters(), sizeof shownRegisters);
     redrawNeeded = false;
     lastPresent = now;
-    render();
+    render(everything);
 }
 
 void toggleFullscreen() {
@@ -376,9 +389,7 @@ void pollEvents() {
     while (SDL_PollEvent(&e)) {
         if (windowInputEvent(e)) continue;
         switch (e.type) {
-            case SDL_QUIT:
-                platformQuitRequested(0);
-                break;
+            case SDL_QUIT: platformQuitRequested(0); break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED)
                     readRefreshRate();
@@ -420,8 +431,7 @@ void pollEvents() {
                 }
                 break;
             }
-            default:
-                break;
+            default: break;
         }
     }
 }
@@ -474,6 +484,8 @@ void shutdown() {
     reportStats();
     audioClose();
     windowInputStop();
+    windowSurfaceStop();
+    ownPixels = false;
     if (frame) SDL_DestroyTexture(frame);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
