@@ -12,8 +12,8 @@
 namespace {
 
 using music::Cell;
-using music::kNoNote;
-using music::kNoteOff;
+using music::NoNote;
+using music::NoteOff;
 
 const std::string kHead =
     "channel a\nchannel b\nchannel c\nchannel d\n"
@@ -22,7 +22,7 @@ const std::string kHead =
 std::vector<int> notesOf(const music::Song& song, int section, int channel, int step) {
   std::vector<int> out;
   int channels = int(song.channels.size());
-  for (int r = 0; r < music::kRows; r += step) out.push_back(song.sections[size_t(section)].at(r, channel, channels).note);
+  for (int r = 0; r < music::PatternRows; r += step) out.push_back(song.sections[size_t(section)].at(r, channel, channels).note);
   return out;
 }
 
@@ -53,9 +53,9 @@ TEST(SongSource, ChordsAreVoicedCloseAboveTheFloorAndStruckOnEachChange) {
   // C: G-3 C-4 E-4. G7 with three voices drops its fifth: G-3 B-3 F-4. Fmaj7: A-3 E-4 F-4.
   EXPECT_EQ((std::vector<int>{at(0, 0), at(0, 1), at(0, 2)}), (std::vector<int>{43, 48, 52}));
   EXPECT_EQ((std::vector<int>{at(16, 0), at(16, 1), at(16, 2)}), (std::vector<int>{43, 47, 53}));
-  EXPECT_EQ(at(32, 0), kNoNote);  // held through the '.'
+  EXPECT_EQ(at(32, 0), NoNote);  // held through the '.'
   EXPECT_EQ((std::vector<int>{at(48, 0), at(48, 1), at(48, 2)}), (std::vector<int>{45, 52, 53}));
-  EXPECT_EQ(at(1, 0), kNoNote);
+  EXPECT_EQ(at(1, 0), NoNote);
 }
 
 TEST(SongSource, ShortLinesRepeatAndCopiedSectionsReplaceOnlyTheChannelsTheyWrite) {
@@ -66,11 +66,11 @@ TEST(SongSource, ShortLinesRepeatAndCopiedSectionsReplaceOnlyTheChannelsTheyWrit
   // 'k.s.' fills the 64 rows sixteen times.
   EXPECT_EQ(notesOf(song, 0, 0, 2), std::vector<int>(32, 48));
   EXPECT_EQ(song.sections[0].at(2, 0, 4).instrument, 3);
-  EXPECT_EQ(song.sections[0].at(1, 0, 4).note, kNoNote);
-  EXPECT_EQ(notesOf(song, 0, 1, 8), (std::vector<int>{48, kNoteOff, 52, 55, kNoNote, kNoNote, kNoNote, kNoNote}));
+  EXPECT_EQ(song.sections[0].at(1, 0, 4).note, NoNote);
+  EXPECT_EQ(notesOf(song, 0, 1, 8), (std::vector<int>{48, NoteOff, 52, 55, NoNote, NoNote, NoNote, NoNote}));
   EXPECT_EQ(notesOf(song, 1, 0, 2), notesOf(song, 0, 0, 2));
-  EXPECT_EQ(notesOf(song, 1, 1, 32), (std::vector<int>{50, kNoteOff}));
-  EXPECT_EQ(song.sections[1].at(8, 1, 4).note, kNoNote);
+  EXPECT_EQ(notesOf(song, 1, 1, 32), (std::vector<int>{50, NoteOff}));
+  EXPECT_EQ(song.sections[1].at(8, 1, 4).note, NoNote);
 }
 
 TEST(SongSource, OrderAndLoop) {
@@ -144,11 +144,11 @@ TEST(SongSource, RestSilencesTheChannelOnItsFirstRow) {
                                "section s\n  a notes t step=16 : c4 . . .\n  b notes t step=16 : e4 . . .\n"
                                "section u\n  a,b rest\nsection v\n  a notes t step=16 : c4 .\n  a rest step=32\n"
                                "order s u v\n");
-  EXPECT_EQ(song.sections[1].at(0, 0, 4).note, kNoteOff);
-  EXPECT_EQ(song.sections[1].at(0, 1, 4).note, kNoteOff);
-  EXPECT_EQ(song.sections[1].at(1, 0, 4).note, kNoNote);
+  EXPECT_EQ(song.sections[1].at(0, 0, 4).note, NoteOff);
+  EXPECT_EQ(song.sections[1].at(0, 1, 4).note, NoteOff);
+  EXPECT_EQ(song.sections[1].at(1, 0, 4).note, NoNote);
   EXPECT_EQ(song.sections[2].at(0, 0, 4).note, 48);
-  EXPECT_EQ(song.sections[2].at(32, 0, 4).note, kNoteOff);  // a rest later in a line, too
+  EXPECT_EQ(song.sections[2].at(32, 0, 4).note, NoteOff);  // a rest later in a line, too
   EXPECT_TRUE(music::findStuckNotes(song).empty());
 }
 
@@ -207,11 +207,11 @@ TEST(SongSource, EchoCopiesTheSourceLaterAndQuieter) {
   EXPECT_EQ(s0.at(3, 1, 4).volume, 20);
   EXPECT_EQ(s0.at(4, 1, 4).fx, music::Fx::Vibrato);  // the effects come along
   EXPECT_EQ(s0.at(11, 1, 4).note, 50);
-  EXPECT_EQ(s0.at(0, 1, 4).note, kNoNote);
+  EXPECT_EQ(s0.at(0, 1, 4).note, NoNote);
   EXPECT_TRUE(s0.at(0, 1, 4).asked);  // the echo of what came before is still sounding
   // The copied section echoes its own new part.
   EXPECT_EQ(song.sections[1].at(3, 1, 4).note, 52);
-  EXPECT_EQ(song.sections[1].at(59, 1, 4).note, kNoteOff);
+  EXPECT_EQ(song.sections[1].at(59, 1, 4).note, NoteOff);
   EXPECT_TRUE(music::findStuckNotes(song).empty());
 }
 

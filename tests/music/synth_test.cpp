@@ -58,9 +58,9 @@ std::vector<LoopCase> loopCases() {
 // The step across the loop's seam must be no bigger than the steps inside the loop.
 TEST(Synthesis, LoopsJoinSmoothlyAtEveryFormatsRate) {
   for (const auto& c : loopCases()) {
-    for (double rate : {music::kS3mRate, music::kModRate, music::kMtmRate}) {
+    for (double rate : {music::S3mRate, music::ModRate, music::MtmRate}) {
       for (int note : {36, 48, 72}) {
-        music::Sample s = music::synthesize(c.ins, rate, note, rate == music::kModRate);
+        music::Sample s = music::synthesize(c.ins, rate, note, rate == music::ModRate);
         ASSERT_TRUE(s.loop) << c.name;
         ASSERT_LT(s.loopStart, s.loopEnd);
         ASSERT_EQ(s.loopEnd, s.data.size());
@@ -68,7 +68,7 @@ TEST(Synthesis, LoopsJoinSmoothlyAtEveryFormatsRate) {
         for (size_t i = s.loopStart + 1; i < s.loopEnd; ++i) inside = std::max(inside, std::abs(s.data[i] - s.data[i - 1]));
         int seam = std::abs(s.data[s.loopStart] - s.data[s.loopEnd - 1]);
         EXPECT_LE(seam, inside + 1) << c.name << " at " << rate << " note " << note;
-        if (rate == music::kModRate) {
+        if (rate == music::ModRate) {
           EXPECT_EQ(s.loopStart % 2, 0u) << c.name;
           EXPECT_EQ((s.loopEnd - s.loopStart) % 2, 0u) << c.name;
         }
@@ -79,7 +79,7 @@ TEST(Synthesis, LoopsJoinSmoothlyAtEveryFormatsRate) {
 
 TEST(Synthesis, StruckSoundsRingOutToSilenceAndUseTheFullRange) {
   for (Wave w : {Wave::Pluck, Wave::Bell, Wave::Kick, Wave::Snare, Wave::Hat, Wave::Crash, Wave::Tom, Wave::Noise}) {
-    music::Sample s = music::synthesize(music::presetFor(w), music::kS3mRate, 48, false);
+    music::Sample s = music::synthesize(music::presetFor(w), music::S3mRate, 48, false);
     ASSERT_GT(s.data.size(), 100u);
     EXPECT_FALSE(s.loop);
     int peak = 0;
@@ -110,8 +110,8 @@ namespace {
 // its whole ring, at any pitch a bass or a pizzicato plays, in any seed.
 TEST(Synthesis, PluckedStringsHaveNoDc) {
   struct Case { int note; unsigned seed; double rate; };
-  for (Case c : {Case{28, 1, music::kS3mRate}, Case{28, 5, music::kModRate}, Case{40, 3, music::kMtmRate},
-                 Case{52, 9, music::kS3mRate}, Case{64, 2, music::kModRate}}) {
+  for (Case c : {Case{28, 1, music::S3mRate}, Case{28, 5, music::ModRate}, Case{40, 3, music::MtmRate},
+                 Case{52, 9, music::S3mRate}, Case{64, 2, music::ModRate}}) {
     Instrument ins = music::presetFor(Wave::Pluck);
     ins.seed = c.seed;
     music::Sample s = music::synthesize(ins, c.rate, c.note, false);
@@ -150,7 +150,7 @@ double widthAt(const music::Sample& s, size_t from, size_t length) {
 // Timbre that moves: the pulse width swings through the loop, the brightness settles after the
 // attack and sweeps in the loop; without these settings the tone stays as it is.
 TEST(Synthesis, TimbreMovesThroughTheLoop) {
-  const double rate = music::kS3mRate;
+  const double rate = music::S3mRate;
   const size_t cycle = 64;  // C-4 at the S3M rate
   Instrument plain = looped(Wave::Pulse);
   plain.duty = 0.3;

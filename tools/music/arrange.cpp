@@ -23,7 +23,7 @@ Arrangement arrange(const Song& song) {
                 for (int ch = 0; ch < channels; ++ch) {
                     // Volume slides shrink with it: only that share of their rows is kept.
                     int kept = 0, seen = 0;
-                    for (int r = 0; r < kRows; ++r) {
+                    for (int r = 0; r < PatternRows; ++r) {
                         Cell& c = p.at(r, ch, channels);
                         if (c.note >= 0) {
                             int v = c.volume >= 0 ? c.volume : song.instruments[size_t(c.instrument - 1)].volume;
@@ -55,15 +55,15 @@ Arrangement arrange(const Song& song) {
     Pattern& p = arr.patterns[size_t(last)];
     auto rank = [&](const Cell& c) {
         if (c.fx != Fx::None) return 3;
-        if (c.note == kNoNote) return 0;
+        if (c.note == NoNote) return 0;
         bool ownVolume = c.note >= 0 && (c.volume < 0 || c.volume == song.instruments[size_t(c.instrument - 1)].volume);
         return ownVolume ? 1 : 2;
     };
     int chosen = channels - 1;
     for (int ch = channels - 1; ch >= 0; --ch)
-        if (rank(p.at(kRows - 1, ch, channels)) < rank(p.at(kRows - 1, chosen, channels))) chosen = ch;
+        if (rank(p.at(PatternRows - 1, ch, channels)) < rank(p.at(PatternRows - 1, chosen, channels))) chosen = ch;
     // When every cell of the row has an effect, the jump takes one's place: the song must go on.
-    Cell& jump = p.at(kRows - 1, chosen, channels);
+    Cell& jump = p.at(PatternRows - 1, chosen, channels);
     jump.jumpTo = song.loopOrder;
     jump.fx = Fx::None;
     return arr;
@@ -88,9 +88,9 @@ int fitTranspose(const Song& song, const Arrangement& arr, int instrument, int l
     int best = 0;
     double bestDistance = 1e9;
     bool found = false;
-    for (int shift = -60; shift <= 60; shift += 12) {
+    for (int shift = -5 * OctaveNotes; shift <= 5 * OctaveNotes; shift += OctaveNotes) {
         if (low - shift < lo || high - shift > hi) continue;
-        double distance = std::fabs(mean - shift - kMiddleC);
+        double distance = std::fabs(mean - shift - MiddleC);
         if (!found || distance < bestDistance - 1e-9) {
             best = shift;
             bestDistance = distance;

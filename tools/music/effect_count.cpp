@@ -6,14 +6,14 @@ namespace music {
 
 // The module library's own command numbers, the same for every format it reads.
 enum : int {
-    kNone = 0,
-    kJump = 12,
-    kSetVolume = 13,
-    kBreak = 14,
-    kSpeed = 16,
-    kTempo = 17,
-    kModExtended = 19,
-    kS3mExtended = 20
+    NoCommand = 0,
+    PositionJump = 12,
+    SetVolume = 13,
+    PatternBreak = 14,
+    SetSpeed = 16,
+    SetTempo = 17,
+    ModExtended = 19,
+    S3mExtended = 20
 };
 
 EffectCount countEffects(openmpt_module* mod) {
@@ -29,12 +29,11 @@ EffectCount countEffects(openmpt_module* mod) {
                     openmpt_module_get_pattern_row_channel_command(mod, p, r, ch, OPENMPT_MODULE_COMMAND_EFFECT);
                 int param =
                     openmpt_module_get_pattern_row_channel_command(mod, p, r, ch, OPENMPT_MODULE_COMMAND_PARAMETER);
-                if (command == kNone || command == kJump || command == kSetVolume || command == kBreak ||
-                    command == kSpeed || command == kTempo)
+                if (command == NoCommand || command == PositionJump || command == SetVolume ||
+                    command == PatternBreak || command == SetSpeed || command == SetTempo)
                     continue;
                 ++count.commands;
-                count.kinds_.insert(command * 16 +
-                                    (command == kModExtended || command == kS3mExtended ? param >> 4 : 0));
+                count.kinds_.insert(command * 16 + (command == ModExtended || command == S3mExtended ? param >> 4 : 0));
             }
         }
     }

@@ -19,8 +19,8 @@ std::vector<uint8_t> writeMtm(const Song& song);
 std::vector<uint8_t> writeModuleFor(const Song& song, const std::string& fileName);
 
 // Rates at which each format plays a sample at its natural pitch (our C-4).
-constexpr double kS3mRate = 16744.0;                    // C2Spd: a C-4 cycle is 64 samples
-constexpr double kModRate = 7093789.2 / (2.0 * 214.0);  // period 214, PAL clock
-constexpr double kMtmRate = 16726.0;                    // pitch 36, twice MultiTracker's base rate
+constexpr double S3mRate = 16744.0;                    // C2Spd: a C-4 cycle is 64 samples
+constexpr double ModRate = 7093789.2 / (2.0 * 214.0);  // period 214, PAL clock
+constexpr double MtmRate = 16726.0;                    // pitch 36, twice MultiTracker's base rate
 
 }  // namespace music

@@ -11,26 +11,34 @@
 namespace music {
 namespace {
 
-// Pitch 36 plays a sample at kMtmRate, so our note n is pitch n - 12; pitches are 1..63.
-constexpr int kPitchOffset = 12;
-constexpr int kLowest = 1 + kPitchOffset;
-constexpr int kHighest = 63 + kPitchOffset;
+// Pitch 36 plays a sample at MtmRate, so our note n is pitch n - 12; pitches are 1..63.
+constexpr int PitchOffset = OctaveNotes;
+constexpr int LowestNote = 1 + PitchOffset;
+constexpr int HighestNote = 63 + PitchOffset;
+constexpr size_t MaxSamples = 63;
+constexpr size_t MaxPatterns = 128;
+constexpr size_t OrderSlots = 128;
+constexpr size_t ChannelSlots = 32;
+// The pan position of an unused channel: the middle of 0..15.
+constexpr unsigned PanMiddle = 8;
 
-using Track = std::array<uint8_t, 192>;
+// One channel of one pattern: three bytes a row.
+constexpr size_t TrackRowBytes = 3;
+using Track = std::array<uint8_t, PatternRows * TrackRowBytes>;
 
 }  // namespace
 
 std::vector<uint8_t> writeMtm(const Song& song) {
     const Arrangement arr = arrange(song);
     const int channels = int(song.channels.size());
-    if (song.instruments.size() > 63) throw std::runtime_error("an MTM holds at most 63 instruments");
-    if (arr.patterns.size() > 128) throw std::runtime_error("an MTM holds at most 128 patterns");
+    if (song.instruments.size() > MaxSamples) throw std::runtime_error("an MTM holds at most 63 instruments");
+    if (arr.patterns.size() > MaxPatterns) throw std::runtime_error("an MTM holds at most 128 patterns");
     std::vector<int> shift;
     std::vector<Sample> samples;
     for (size_t i = 0; i < song.instruments.size(); ++i) {
-        int t = fitTranspose(song, arr, int(i) + 1, kLowest, kHighest);
+        int t = fitTranspose(song, arr, int(i) + 1, LowestNote, HighestNote);
         shift.push_back(t);
-        samples.push_back(synthesize(song.instruments[i], kMtmRate, kMiddleC + t, false));
+        samples.push_back(synthesize(song.instruments[i], MtmRate, MiddleC + t, false));
     }
 
     // The module library's MultiTracker player ignores note delays and retriggers: refused, not lost.
@@ -50,17 +58,18 @@ std::vector<uint8_t> writeMtm(const Song& song) {
         std::vector<unsigned> numbers;
         for (int ch = 0; ch < channels; ++ch) {
             Track t{};
-            for (int r = 0; r < kRows; ++r) {
+            for (int r = 0; r < PatternRows; ++r) {
                 const Cell& c = pat.at(r, ch, channels);
                 unsigned pitch = 0, ins = 0;
                 if (c.note >= 0) {
-                    pitch = unsigned(c.note - shift[size_t(c.instrument - 1)] - kPitchOffset);
+                    pitch = unsigned(c.note - shift[size_t(c.instrument - 1)] - PitchOffset);
                     ins = unsigned(c.instrument);
                 }
                 const Effect& e = fx[size_t(r * channels + ch)];
-                t[size_t(r * 3)] = uint8_t((pitch << 2) | (ins >> 4));
-                t[size_t(r * 3 + 1)] = uint8_t(((ins & 0x0F) << 4) | e.command);
-                t[size_t(r * 3 + 2)] = uint8_t(e.param);
+                uint8_t* row = &t[size_t(r) * TrackRowBytes];
+                row[0] = uint8_t((pitch << 2) | (ins >> 4));
+                row[1] = uint8_t(((ins & 0x0F) << 4) | e.command);
+                row[2] = uint8_t(e.param);
             }
             if (t == empty) {
                 numbers.push_back(0);
@@ -86,9 +95,10 @@ std::vector<uint8_t> writeMtm(const Song& song) {
     out.u16le(0);  // no comment
     out.u8(unsigned(samples.size()));
     out.u8(0);
-    out.u8(kRows);
+    out.u8(PatternRows);
     out.u8(unsigned(channels));
-    for (int ch = 0; ch < 32; ++ch) out.u8(ch < channels ? unsigned(song.channels[size_t(ch)].pan) : 8);
+    for (size_t ch = 0; ch < ChannelSlots; ++ch)
+        out.u8(ch < size_t(channels) ? unsigned(song.channels[ch].pan) : PanMiddle);
     for (size_t i = 0; i < samples.size(); ++i) {
         const Sample& s = samples[i];
         out.text(song.instruments[i].name, 22);
@@ -99,11 +109,11 @@ std::vector<uint8_t> writeMtm(const Song& song) {
         out.u8(unsigned(song.instruments[i].volume));
         out.u8(0);
     }
-    for (size_t i = 0; i < 128; ++i) out.u8(i < arr.order.size() ? unsigned(arr.order[i]) : 0);
+    for (size_t i = 0; i < OrderSlots; ++i) out.u8(i < arr.order.size() ? unsigned(arr.order[i]) : 0);
     for (const Track& t : tracks)
         for (uint8_t b : t) out.u8(b);
     for (const auto& numbers : patternTracks)
-        for (size_t ch = 0; ch < 32; ++ch) out.u16le(ch < numbers.size() ? numbers[ch] : 0);
+        for (size_t ch = 0; ch < ChannelSlots; ++ch) out.u16le(ch < numbers.size() ? numbers[ch] : 0);
     for (const Sample& s : samples)
         for (int8_t v : s.data) out.u8(uint8_t(v) ^ 0x80);
     return out.bytes;

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr double kPeakLimit = 0.891;  // -1 dBFS
+constexpr double PeakLimit = 0.891;  // -1 dBFS
 
 double dbfs(double v) { return v > 0 ? 20.0 * std::log10(v) : -999.0; }
 
@@ -125,7 +125,7 @@ int report(const char* name, bool channels, const std::string& sources) {
     }
     openmpt_module_destroy(mod);
     int status = 0;
-    if (all.peak > kPeakLimit) {
+    if (all.peak > PeakLimit) {
         std::printf("  peaks above -1 dBFS\n");
         status = 1;
     }

@@ -10,25 +10,48 @@
 namespace music {
 namespace {
 
+// A packed cell starts with its channel and says which of note, volume and command follow.
+constexpr unsigned HasNote = 0x20;
+constexpr unsigned HasVolume = 0x40;
+constexpr unsigned HasCommand = 0x80;
+constexpr unsigned RowEnd = 0;
+// The note byte: octave in the high nibble, semitone in the low one; this one stops the note.
+constexpr unsigned S3mNoteOff = 0xFE;
+// Octaves 0..9: B-9 is the highest note.
+constexpr int HighestNote = 9 * OctaveNotes + 11;
+constexpr int ChannelSlots = 32;
+constexpr unsigned UnusedChannel = 0xFF;
+constexpr unsigned OrderListEnd = 0xFF;
+// Channel settings L1..L8 are 0..7, R1..R8 8..15; eight a side.
+constexpr int ChannelsASide = 8;
+// A pan table entry: 0x20 says the low nibble is the position, 0 left .. 15 right; 8 is the middle.
+constexpr unsigned PanGiven = 0x20;
+constexpr unsigned PanMiddle = 0x08;
+// Files are laid out in paragraphs of 16 bytes, addressed by paragraph number.
+constexpr size_t Paragraph = 16;
+constexpr size_t MaxSampleBytes = 64000;
+// Cymbals, hats and snares are heard up to the top: they are made at 22 kHz.
+constexpr double BrightRate = 22050.0;
+
 std::vector<uint8_t> packPattern(const Pattern& p, const Song& song, const std::vector<int>& shift) {
     const int channels = int(song.channels.size());
     ByteOut out;
     out.u16le(0);  // length, filled in below
-    for (int r = 0; r < kRows; ++r) {
+    for (int r = 0; r < PatternRows; ++r) {
         for (int ch = 0; ch < channels; ++ch) {
             const Cell& c = p.at(r, ch, channels);
-            bool note = c.note != kNoNote;
+            bool note = c.note != NoNote;
             bool volume = c.note >= 0;
             bool command = c.jumpTo >= 0 || c.fx != Fx::None;
             if (!note && !command) continue;
-            out.u8(unsigned(ch) | (note ? 0x20 : 0) | (volume ? 0x40 : 0) | (command ? 0x80 : 0));
+            out.u8(unsigned(ch) | (note ? HasNote : 0) | (volume ? HasVolume : 0) | (command ? HasCommand : 0));
             if (note) {
-                if (c.note == kNoteOff) {
-                    out.u8(0xFE);
+                if (c.note == NoteOff) {
+                    out.u8(S3mNoteOff);
                     out.u8(0);
                 } else {
                     int n = c.note - shift[size_t(c.instrument - 1)];
-                    out.u8(unsigned((n / 12) << 4 | (n % 12)));
+                    out.u8(unsigned((n / OctaveNotes) << 4 | (n % OctaveNotes)));
                     out.u8(unsigned(c.instrument));
                 }
             }
@@ -38,13 +61,13 @@ std::vector<uint8_t> packPattern(const Pattern& p, const Song& song, const std::
             }
             if (command) {
                 // The jump back to the loop takes the cell's effect's place: the song must go on.
-                Effect e =
-                    c.jumpTo >= 0 ? Effect{2, unsigned(c.jumpTo)} : s3mEffect(c.fx, c.fxParam);  // B: jump to order
+                Effect e = c.jumpTo >= 0 ? Effect{screamtracker::PositionJump, unsigned(c.jumpTo)}
+                                         : s3mEffect(c.fx, c.fxParam);
                 out.u8(e.command);
                 out.u8(e.param);
             }
         }
-        out.u8(0);
+        out.u8(RowEnd);
     }
     out.putU16le(0, unsigned(out.size()));
     return out.bytes;
@@ -61,8 +84,8 @@ std::vector<uint8_t> writeS3m(const Song& song) {
 
     ByteOut out;
     out.text(song.title, 28);
-    out.u8(0x1A);
-    out.u8(16);
+    out.u8(0x1A);  // the end of the title for a DOS "type"
+    out.u8(16);    // a module
     out.u16le(0);
     out.u16le(unsigned(ordNum));
     out.u16le(unsigned(insNum));
@@ -74,45 +97,46 @@ std::vector<uint8_t> writeS3m(const Song& song) {
     out.u8(unsigned(song.globalVolume));
     out.u8(unsigned(song.speed));
     out.u8(unsigned(song.tempo));
-    out.u8(0x80 | unsigned(song.masterVolume));
+    out.u8(0x80 | unsigned(song.masterVolume));  // stereo
     out.u8(0);
     out.u8(0xFC);  // the pan table follows
     out.text("", 8);
     out.u16le(0);
     // Left channels take L1.., right ones R1..; the pan table then places each exactly.
     int left = 0, right = 0;
-    for (int ch = 0; ch < 32; ++ch) {
+    for (int ch = 0; ch < ChannelSlots; ++ch) {
         if (ch >= channels) {
-            out.u8(0xFF);
+            out.u8(UnusedChannel);
             continue;
         }
         bool isLeft = song.channels[size_t(ch)].pan < 8;
-        if (isLeft && left >= 8) isLeft = false;
-        if (!isLeft && right >= 8) isLeft = true;
-        out.u8(isLeft ? unsigned(left++) : unsigned(8 + right++));
+        if (isLeft && left >= ChannelsASide) isLeft = false;
+        if (!isLeft && right >= ChannelsASide) isLeft = true;
+        out.u8(isLeft ? unsigned(left++) : unsigned(ChannelsASide + right++));
     }
-    for (size_t i = 0; i < ordNum; ++i) out.u8(i < arr.order.size() ? unsigned(arr.order[i]) : 0xFF);
+    for (size_t i = 0; i < ordNum; ++i) out.u8(i < arr.order.size() ? unsigned(arr.order[i]) : OrderListEnd);
     const size_t insPointers = out.size();
     for (size_t i = 0; i < insNum + arr.patterns.size(); ++i) out.u16le(0);
-    for (int ch = 0; ch < 32; ++ch) out.u8(ch < channels ? 0x20 | unsigned(song.channels[size_t(ch)].pan) : 0x08);
-    out.padTo(16);
+    for (int ch = 0; ch < ChannelSlots; ++ch)
+        out.u8(ch < channels ? PanGiven | unsigned(song.channels[size_t(ch)].pan) : PanMiddle);
+    out.padTo(Paragraph);
 
     std::vector<Sample> samples;
     std::vector<size_t> headerAt;
     std::vector<int> shift;
     for (size_t i = 0; i < insNum; ++i) {
         const Instrument& ins = song.instruments[i];
-        shift.push_back(fitTranspose(song, arr, int(i) + 1, 0, 9 * 12 + 11));
-        // Cymbals, hats and snares are heard up to the top: they are made at 22 kHz, as is any
-        // instrument that asks for its own rate.
+        shift.push_back(fitTranspose(song, arr, int(i) + 1, 0, HighestNote));
+        // An instrument that asks for its own rate is made at that one.
         const bool bright = ins.wave == Wave::Hat || ins.wave == Wave::Crash || ins.wave == Wave::Snare;
-        const double rate = ins.rate > 0 ? double(ins.rate) : bright ? 22050.0 : kS3mRate;
-        samples.push_back(synthesize(ins, rate, kMiddleC + shift.back(), false));
-        if (samples.back().data.size() > 64000) throw std::runtime_error("instrument \"" + ins.name + "\" is too long");
+        const double rate = ins.rate > 0 ? double(ins.rate) : bright ? BrightRate : S3mRate;
+        samples.push_back(synthesize(ins, rate, MiddleC + shift.back(), false));
+        if (samples.back().data.size() > MaxSampleBytes)
+            throw std::runtime_error("instrument \"" + ins.name + "\" is too long");
         headerAt.push_back(out.size());
-        out.putU16le(insPointers + 2 * i, unsigned(out.size() / 16));
+        out.putU16le(insPointers + 2 * i, unsigned(out.size() / Paragraph));
         const Sample& s = samples.back();
-        out.u8(1);
+        out.u8(1);  // a sampled instrument
         out.text(ins.name.substr(0, 12), 12);
         out.u8(0);
         out.u16le(0);  // sample pointer, filled in once the data has its place
@@ -122,21 +146,21 @@ std::vector<uint8_t> writeS3m(const Song& song) {
         out.u8(unsigned(ins.volume));
         out.u8(0);
         out.u8(0);
-        out.u8(s.loop ? 1 : 0);
+        out.u8(s.loop ? 1 : 0);  // flags: looped
         out.u32le(uint32_t(std::lround(rate)));
         out.text("", 12);
         out.text(ins.name.substr(0, 27), 28);
         out.text("SCRS", 4);
     }
     for (size_t p = 0; p < arr.patterns.size(); ++p) {
-        out.padTo(16);
-        out.putU16le(insPointers + 2 * (insNum + p), unsigned(out.size() / 16));
+        out.padTo(Paragraph);
+        out.putU16le(insPointers + 2 * (insNum + p), unsigned(out.size() / Paragraph));
         for (uint8_t b : packPattern(arr.patterns[p], song, shift)) out.u8(b);
     }
     if (out.size() >= 0xFFFF0) throw std::runtime_error("the patterns do not fit the first megabyte");
     for (size_t i = 0; i < insNum; ++i) {
-        out.padTo(16);
-        size_t seg = out.size() / 16;
+        out.padTo(Paragraph);
+        size_t seg = out.size() / Paragraph;
         out.bytes[headerAt[i] + 0x0D] = uint8_t(seg >> 16);
         out.putU16le(headerAt[i] + 0x0E, unsigned(seg & 0xFFFF));
         for (int8_t v : samples[i].data) out.u8(uint8_t(v) ^ 0x80);

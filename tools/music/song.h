@@ -7,13 +7,19 @@
 
 namespace music {
 
-constexpr int kRows = 64;  // every tracker pattern we write has 64 rows
-constexpr int kNoNote = -1;
-constexpr int kNoteOff = -2;  // silences the channel
-constexpr int kMaxChannels = 10;
+constexpr int PatternRows = 64;  // every tracker pattern we write has 64 rows
+constexpr int NoNote = -1;
+constexpr int NoteOff = -2;  // silences the channel
+constexpr int MaxChannels = 10;
+// Volumes of notes, instruments and the song run 0..MaxVolume in all three formats.
+constexpr int MaxVolume = 64;
+// The speed (ticks a row) and tempo a tracker starts a song with when it is told nothing else.
+constexpr int DefaultSpeed = 6;
+constexpr int DefaultTempo = 125;
 
 // Notes are numbered in semitones with C-0 = 0, so C-4 (middle C) is 48 and A-4 (440 Hz) is 57.
-constexpr int kMiddleC = 48;
+constexpr int OctaveNotes = 12;
+constexpr int MiddleC = 4 * OctaveNotes;
 double noteFrequency(int note);
 
 enum class Wave { Pulse, Saw, Triangle, Sine, Noise, Pluck, Bell, Kick, Snare, Hat, Crash, Tom };
@@ -65,7 +71,7 @@ enum class Fx {
 };
 
 struct Cell {
-    int note = kNoNote;
+    int note = NoNote;
     int instrument = 0;  // 1-based, 0 = none
     int volume = -1;     // 0..64, -1 = the instrument's default
     int jumpTo = -1;     // order to continue at after this row, -1 = none
@@ -77,7 +83,7 @@ struct Cell {
 };
 
 struct Pattern {
-    std::vector<Cell> cells;  // kRows x channel count, row by row
+    std::vector<Cell> cells;  // PatternRows x channel count, row by row
     Cell& at(int row, int channel, int channels) { return cells[size_t(row * channels + channel)]; }
     const Cell& at(int row, int channel, int channels) const { return cells[size_t(row * channels + channel)]; }
 };
@@ -89,10 +95,10 @@ struct Channel {
 
 struct Song {
     std::string title;
-    int speed = 6;
-    int tempo = 125;
-    int globalVolume = 64;  // S3M global volume 0..64
-    int masterVolume = 48;  // S3M mixing volume 16..127
+    int speed = DefaultSpeed;
+    int tempo = DefaultTempo;
+    int globalVolume = MaxVolume;  // S3M global volume 0..64
+    int masterVolume = 48;         // S3M mixing volume 16..127
     std::vector<Channel> channels;
     std::vector<Instrument> instruments;
     std::vector<std::string> sectionNames;

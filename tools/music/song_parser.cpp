@@ -224,13 +224,13 @@ class Parser {
             song_.tempo = number(w[1], 32, 255, "tempo");
         } else if (k == "global") {
             need(w, 2);
-            song_.globalVolume = number(w[1], 1, 64, "global volume");
+            song_.globalVolume = number(w[1], 1, MaxVolume, "global volume");
         } else if (k == "master") {
             need(w, 2);
             song_.masterVolume = number(w[1], 16, 127, "master volume");
         } else if (k == "bar") {
             need(w, 2);
-            bar_ = number(w[1], 1, kRows, "bar length");
+            bar_ = number(w[1], 1, PatternRows, "bar length");
         } else if (k == "channel") {
             channelLine(w);
         } else if (k == "instrument") {
@@ -274,7 +274,7 @@ class Parser {
         for (char c : w[1])
             if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
                 fail("a channel name is letters, digits and '_' (lines list channels with commas)");
-        if (int(song_.channels.size()) >= kMaxChannels) fail("at most " + std::to_string(kMaxChannels) + " channels");
+        if (int(song_.channels.size()) >= MaxChannels) fail("at most " + std::to_string(MaxChannels) + " channels");
         Channel c;
         c.name = w[1];
         for (size_t i = 2; i < w.size(); ++i) {
@@ -323,7 +323,7 @@ class Parser {
             auto [key, v] = keyValue(w[i]);
             if (v.empty()) fail("\"" + key + "\" needs a value (key=value)");
             if (key == "vol")
-                ins.volume = number(v, 0, 64, "vol");
+                ins.volume = number(v, 0, MaxVolume, "vol");
             else if (key == "loop")
                 ins.loop = number(v, 0, 1, "loop") == 1;
             else if (key == "duty")
@@ -400,7 +400,7 @@ class Parser {
         for (size_t i = 2; i < head.size(); ++i) {
             auto [key, value] = keyValue(head[i]);
             if (key == "step")
-                step = number(value, 1, kRows, "step");
+                step = number(value, 1, PatternRows, "step");
             else
                 fail("unknown chords setting \"" + key + "\"");
         }
@@ -447,7 +447,7 @@ class Parser {
         }
         if (sectionIndex(w[1]) >= 0) fail("section \"" + w[1] + "\" is declared twice");
         Pattern p;
-        p.cells.resize(size_t(kRows) * song_.channels.size());
+        p.cells.resize(size_t(PatternRows) * song_.channels.size());
         if (!from.empty()) {
             int base = sectionIndex(from);
             if (base < 0) fail("no section called \"" + from + "\"");
@@ -487,13 +487,13 @@ class Parser {
         const int savedLine = line_;
         for (size_t ch = 0; ch < cursors_.size(); ++ch) {
             ChannelCursor& c = cursors_[ch];
-            if (!c.written || c.row == kRows) continue;
-            if (c.row == 0 || kRows % c.row) {
+            if (!c.written || c.row == PatternRows) continue;
+            if (c.row == 0 || PatternRows % c.row) {
                 throw SongError(c.lastLine, "channel \"" + song_.channels[ch].name + "\" fills " +
                                                 std::to_string(c.row) +
                                                 " rows, which does not divide the 64 of a section");
             }
-            const int passes = kRows / c.row;
+            const int passes = PatternRows / c.row;
             std::vector<const SectionLine*> mine;
             for (const SectionLine& l : sectionLines_)
                 if (std::find(l.channels.begin(), l.channels.end(), int(ch)) != l.channels.end()) mine.push_back(&l);
@@ -532,7 +532,7 @@ class Parser {
         // against the bars of every section that uses it.
         for (const auto& [name, p] : progressions_) {
             int rows = int(p.rows.size());
-            if (kRows % rows && rows % kRows)
+            if (PatternRows % rows && rows % PatternRows)
                 throw SongError(p.line, "chords \"" + name + "\" last " + std::to_string(rows) +
                                             " rows; a progression must divide 64 or span whole sections");
         }
@@ -559,9 +559,9 @@ class Parser {
             auto [key, value] = keyValue(head[i]);
             if (value.empty()) fail("unexpected \"" + head[i] + "\" (settings are key=value)");
             if (key == "step")
-                lp.step = number(value, 1, kRows, "step");
+                lp.step = number(value, 1, PatternRows, "step");
             else if (key == "vol")
-                lp.volume = number(value, 0, 64, "vol");
+                lp.volume = number(value, 0, MaxVolume, "vol");
             else if (key == "part")
                 lp.part = number(value, 0, 63, "part");
             else if (key == "transpose")
@@ -594,18 +594,18 @@ class Parser {
         }
         // Marks the next `rows` rows of every voice as asked to sound.
         void ask(size_t voice, int rows) {
-            for (int r = start + row; r < start + row + rows && r < kRows; ++r)
+            for (int r = start + row; r < start + row + rows && r < PatternRows; ++r)
                 parser.song_.sections.back().at(r, channels[voice], int(parser.song_.channels.size())).asked = true;
         }
         Cell* cell(size_t voice) {
             int r = start + row;
-            if (r >= kRows) parser.fail("this line runs past the 64 rows of a section");
+            if (r >= PatternRows) parser.fail("this line runs past the 64 rows of a section");
             return &parser.song_.sections.back().at(r, channels[voice], int(parser.song_.channels.size()));
         }
     };
 
     static int accented(int volume, char mark) {
-        if (mark == '!') return std::min(64, (volume * 5 + 3) / 4);
+        if (mark == '!') return std::min(MaxVolume, (volume * 5 + 3) / 4);
         if (mark == '?') return (volume * 3 + 2) / 5;
         return volume;
     }
@@ -615,13 +615,13 @@ class Parser {
         char symbol;
         int value;
     };
-    static constexpr const char* kFxSymbols = "~<>^/\\&@'*+";
+    static constexpr const char* EffectSymbols = "~<>^/\\&@'*+";
 
     // Splits "c5!:3~62" into its note text, accent mark, length in steps and effects.
     void suffixes(std::string& t, char& mark, int& steps, std::vector<NoteFx>* fx = nullptr) const {
         mark = 0;
         steps = 1;
-        size_t at = t.find_first_of(kFxSymbols);
+        size_t at = t.find_first_of(EffectSymbols);
         if (at != std::string::npos) {
             if (!fx) fail("no effects here (\"" + t + "\")");
             *fx = parseEffects(t.substr(at));
@@ -629,7 +629,7 @@ class Parser {
         }
         size_t colon = t.find(':');
         if (colon != std::string::npos) {
-            steps = number(t.substr(colon + 1), 1, kRows, "note length");
+            steps = number(t.substr(colon + 1), 1, PatternRows, "note length");
             t = t.substr(0, colon);
         }
         while (!t.empty() && (t.back() == '!' || t.back() == '?')) {
@@ -644,7 +644,7 @@ class Parser {
         std::vector<NoteFx> out;
         for (size_t i = 0; i < text.size();) {
             char symbol = text[i++];
-            if (std::string(kFxSymbols).find(symbol) == std::string::npos)
+            if (std::string(EffectSymbols).find(symbol) == std::string::npos)
                 fail(std::string("unknown effect '") + symbol + "' (effects come after the length: c5:4~)");
             bool hex = symbol == '~' || symbol == '&';
             size_t from = i;
@@ -671,7 +671,7 @@ class Parser {
     void applyEffects(Writer& wr, size_t voice, int rows, int volume, bool onNote, const std::vector<NoteFx>& fx) {
         const int channels = int(song_.channels.size());
         const int first = wr.start + wr.row;
-        rows = std::min(rows, kRows - first);
+        rows = std::min(rows, PatternRows - first);
         const int ticks = std::max(1, song_.speed - 1);  // slides move on every tick but the first
         auto at = [&](int rel) -> Cell& { return song_.sections.back().at(first + rel, wr.channels[voice], channels); };
         auto set = [&](int rel, Fx kind, int param) {
@@ -777,7 +777,7 @@ class Parser {
             ChannelCursor& c = cursors_[size_t(ch)];
             if (!c.written) {
                 // A channel written in a section copied from another starts afresh.
-                for (int r = 0; r < kRows; ++r) song_.sections.back().at(r, ch, channels) = Cell{};
+                for (int r = 0; r < PatternRows; ++r) song_.sections.back().at(r, ch, channels) = Cell{};
                 auto& list = echoes_.back();
                 list.erase(std::remove_if(list.begin(), list.end(), [&](const Echo& x) { return x.channel == ch; }),
                            list.end());
@@ -800,15 +800,15 @@ class Parser {
         else if (mode == "echo")
             echoLine(wr, head, tokens);
         else if (mode == "rest") {
-            LineParams lp = lineParams(head, 2, kRows);
+            LineParams lp = lineParams(head, 2, PatternRows);
             // A rest silences the channel, or the last looped note of the phrase before rings on.
-            for (size_t v = 0; v < wr.channels.size(); ++v) wr.cell(v)->note = kNoteOff;
+            for (size_t v = 0; v < wr.channels.size(); ++v) wr.cell(v)->note = NoteOff;
             wr.row = lp.step;
         } else
             fail("unknown mode \"" + mode + "\" (notes, over, chord, drums, echo, rest)");
 
         if (wr.row == 0) fail("this line holds no steps");
-        if (wr.start + wr.row > kRows) fail("this line runs past the 64 rows of a section");
+        if (wr.start + wr.row > PatternRows) fail("this line runs past the 64 rows of a section");
         for (int ch : wr.channels) {
             cursors_[size_t(ch)].row = wr.start + wr.row;
             if (!replaying_) cursors_[size_t(ch)].lastLine = line_;
@@ -819,21 +819,21 @@ class Parser {
     // Writes one token's note (or hold, or note-off) and advances by its length.
     void put(Writer& wr, int note, int instrument, int volume, int steps, int step,
              const std::vector<NoteFx>& fx = {}) {
-        if (note != kNoteOff) wr.ask(0, steps * step);
-        if (note == kNoteOff) {
+        if (note != NoteOff) wr.ask(0, steps * step);
+        if (note == NoteOff) {
             if (!fx.empty()) fail("a silence takes no effects");
-            wr.cell(0)->note = kNoteOff;
-        } else if (note != kNoNote) {
+            wr.cell(0)->note = NoteOff;
+        } else if (note != NoNote) {
             if (note < 12 || note > 107) fail("note is out of the range C-1..B-8");
             Cell* c = wr.cell(0);
             c->note = note;
             c->instrument = instrument;
             c->volume = volume;
         }
-        if (!fx.empty()) applyEffects(wr, 0, steps * step, note == kNoNote ? lastVolume_ : volume, note != kNoNote, fx);
+        if (!fx.empty()) applyEffects(wr, 0, steps * step, note == NoNote ? lastVolume_ : volume, note != NoNote, fx);
         if (note >= 0) lastVolume_ = volume;
         wr.row += steps * step;
-        if (wr.start + wr.row > kRows) fail("this line runs past the 64 rows of a section");
+        if (wr.start + wr.row > PatternRows) fail("this line runs past the 64 rows of a section");
     }
 
     int lineVolume(const LineParams& lp, int instrument) const {
@@ -855,9 +855,9 @@ class Parser {
             std::vector<NoteFx> fx;
             suffixes(t, mark, steps, &fx);
             if (t == "." || t == "_")
-                put(wr, kNoNote, 0, 0, steps, lp.step, fx);
+                put(wr, NoNote, 0, 0, steps, lp.step, fx);
             else if (t == "-")
-                put(wr, kNoteOff, 0, 0, steps, lp.step, fx);
+                put(wr, NoteOff, 0, 0, steps, lp.step, fx);
             else {
                 int n = parseNoteName(t);
                 if (n < 0) fail("\"" + t + "\" is not a note");
@@ -867,7 +867,7 @@ class Parser {
     }
 
     const Chord& chordAt(const Progression& p, const LineParams& lp, int row) const {
-        return p.rows[size_t(lp.part * kRows + row) % p.rows.size()];
+        return p.rows[size_t(lp.part * PatternRows + row) % p.rows.size()];
     }
 
     void overLine(Writer& wr, const std::vector<std::string>& head, const std::vector<std::string>& tokens) {
@@ -887,11 +887,11 @@ class Parser {
             suffixes(t, mark, steps, &fx);
             int vol = accented(lineVolume(lp, ins), mark);
             if (t == "." || t == "_") {
-                put(wr, kNoNote, 0, 0, steps, lp.step, fx);
+                put(wr, NoNote, 0, 0, steps, lp.step, fx);
                 continue;
             }
             if (t == "-") {
-                put(wr, kNoteOff, 0, 0, steps, lp.step, fx);
+                put(wr, NoteOff, 0, 0, steps, lp.step, fx);
                 continue;
             }
             const Chord& c = chordAt(p, lp, wr.start + wr.row);
@@ -945,7 +945,7 @@ class Parser {
         int vol = lineVolume(lp, ins);
         if (tokens.empty()) {
             // Struck on every change of chord, held in between.
-            for (int r = wr.start; r < kRows; ++r) {
+            for (int r = wr.start; r < PatternRows; ++r) {
                 wr.row = r - wr.start;
                 bool change = r == wr.start || chordAt(p, lp, r).root != chordAt(p, lp, r - 1).root ||
                               chordAt(p, lp, r).intervals != chordAt(p, lp, r - 1).intervals ||
@@ -953,7 +953,7 @@ class Parser {
                 if (change) strike(wr, p, lp, ins, vol);
                 for (size_t v = 0; v < wr.channels.size(); ++v) wr.ask(v, 1);
             }
-            wr.row = kRows - wr.start;
+            wr.row = PatternRows - wr.start;
             return;
         }
         for (std::string t : tokens) {
@@ -970,7 +970,7 @@ class Parser {
             if (t == "x")
                 strike(wr, p, lp, ins, accented(vol, mark));
             else if (t == "-")
-                for (size_t v = 0; v < wr.channels.size(); ++v) wr.cell(v)->note = kNoteOff;
+                for (size_t v = 0; v < wr.channels.size(); ++v) wr.cell(v)->note = NoteOff;
             else if (t != "." && t != "_")
                 fail("chord rhythms use x . - (not \"" + t + "\")");
             if (!fx.empty()) {
@@ -979,7 +979,7 @@ class Parser {
                     applyEffects(wr, v, steps * lp.step, accented(vol, mark), t == "x", fx);
             }
             wr.row += steps * lp.step;
-            if (wr.start + wr.row > kRows) fail("this line runs past the 64 rows of a section");
+            if (wr.start + wr.row > PatternRows) fail("this line runs past the 64 rows of a section");
         }
     }
 
@@ -1008,14 +1008,14 @@ class Parser {
         list.erase(std::remove_if(list.begin(), list.end(), [&](const Echo& x) { return x.channel == e.channel; }),
                    list.end());
         list.push_back(e);
-        wr.row = kRows;
+        wr.row = PatternRows;
     }
 
     void applyEchoes() {
         const int channels = int(song_.channels.size());
         Pattern& p = song_.sections.back();
         for (const Echo& e : echoes_.back()) {
-            for (int r = kRows - 1; r >= 0; --r) {
+            for (int r = PatternRows - 1; r >= 0; --r) {
                 Cell& to = p.at(r, e.channel, channels);
                 if (r < e.delay) {
                     // The echo of the section before is still sounding here.
@@ -1053,7 +1053,7 @@ class Parser {
                 continue;
             }
             if (ch == '-') {
-                put(wr, kNoteOff, 0, 0, 1, lp.step);
+                put(wr, NoteOff, 0, 0, 1, lp.step);
                 continue;
             }
             auto k = kit_.find(char(std::tolower(static_cast<unsigned char>(ch))));
@@ -1070,7 +1070,7 @@ class Parser {
                 mark = '?';
                 ++i;
             }
-            put(wr, kMiddleC, k->second, accented(vol, mark), 1, lp.step, fx);
+            put(wr, MiddleC, k->second, accented(vol, mark), 1, lp.step, fx);
         }
     }
 

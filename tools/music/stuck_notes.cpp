@@ -27,9 +27,9 @@ std::vector<StuckNote> findStuckNotes(const Song& song) {
         StuckNote current;
         for (size_t at = 0; at < orders.size(); ++at) {
             const Pattern& p = song.sections[size_t(song.order[size_t(orders[at])])];
-            for (int r = 0; r < kRows; ++r) {
+            for (int r = 0; r < PatternRows; ++r) {
                 const Cell& c = p.at(r, ch, channels);
-                bool ends = c.note == kNoteOff || c.note >= 0 || (c.note == kNoNote && c.volume == 0);
+                bool ends = c.note == NoteOff || c.note >= 0 || (c.note == NoNote && c.volume == 0);
                 if (ends) {
                     if (stuck) record(current);
                     stuck = false;
@@ -40,7 +40,7 @@ std::vector<StuckNote> findStuckNotes(const Song& song) {
                 // A cut or a fade to nothing silences the note as surely as a note-off.
                 const int ticks = std::max(1, song.speed - 1);
                 if (c.fx == Fx::VolumeDown) volume -= c.fxParam * ticks;
-                if (c.fx == Fx::VolumeUp) volume = std::min(64, volume + c.fxParam * ticks);
+                if (c.fx == Fx::VolumeUp) volume = std::min(MaxVolume, volume + c.fxParam * ticks);
                 if (sounding && (c.fx == Fx::Cut || volume <= 0) && c.asked) {
                     sounding = false;
                     continue;

@@ -7,7 +7,7 @@
 namespace music {
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double TwoPi = 2.0 * std::numbers::pi;
 
 // xorshift32: small, fast and the same everywhere.
 struct Noise {
@@ -143,14 +143,14 @@ Sample periodicTone(const Instrument& ins, double rate, double f0, bool evenLoop
             // of times in the loop, and the settling is over (to a part in 150) where the loop starts.
             double duty = ins.duty;
             if (pwm)
-                duty = std::clamp(ins.duty + ins.pwm * std::sin(kTwoPi * double(pwmCycles) * t / double(loopLen)), 0.03,
+                duty = std::clamp(ins.duty + ins.pwm * std::sin(TwoPi * double(pwmCycles) * t / double(loopLen)), 0.03,
                                   0.97);
             double bright = ins.bright;
             if (settles) {
                 double k = n >= loopStart ? 0.0 : std::exp(-5.0 * std::max(0.0, t - att) / dec);
                 bright = ins.brightEnd + (ins.bright - ins.brightEnd) * k;
             }
-            if (sweep) bright *= 1.0 + ins.sweep * std::sin(kTwoPi * double(sweepCycles) * t / double(loopLen));
+            if (sweep) bright *= 1.0 + ins.sweep * std::sin(TwoPi * double(sweepCycles) * t / double(loopLen));
             for (int h = 1; h <= hmax; ++h) {
                 amp[size_t(h)] = harmonicAmplitude(ins.wave, h, duty) * rollOff(h, bright);
                 ph[size_t(h)] = harmonicPhase(ins.wave, h, duty);
@@ -159,11 +159,11 @@ Sample periodicTone(const Instrument& ins, double rate, double f0, bool evenLoop
         double s = 0.0;
         for (int v = 0; v < voices; ++v) {
             double cyc = cycles[size_t(v)];
-            double base = kTwoPi * cyc * t / double(loopLen);
+            double base = TwoPi * cyc * t / double(loopLen);
             if (vibrato && n >= loopStart) {
                 double d = double(n - loopStart);
                 base +=
-                    (vibRatio * cyc / double(vibCycles)) * std::sin(kTwoPi * double(vibCycles) * d / double(loopLen));
+                    (vibRatio * cyc / double(vibCycles)) * std::sin(TwoPi * double(vibCycles) * d / double(loopLen));
             }
             for (int h = 1; h <= hmax; ++h)
                 if (amp[size_t(h)] != 0.0) s += amp[size_t(h)] * std::sin(h * base + ph[size_t(h)]);
@@ -211,7 +211,7 @@ std::vector<double> pluck(const Instrument& ins, double rate, double f0) {
         y[n] = damp * 0.5 * (a + b);
     }
     // What offset the interpolation still leaves goes through a DC blocker well below the note.
-    const double r = std::exp(-kTwoPi * std::min(5.0, f0 / 8.0) / rate);
+    const double r = std::exp(-TwoPi * std::min(5.0, f0 / 8.0) / rate);
     double prevIn = 0.0, prevOut = 0.0;
     for (double& v : y) {
         double out = v - prevIn + r * prevOut;
@@ -234,8 +234,8 @@ std::vector<double> bell(const Instrument& ins, double rate, double f0) {
         double t = double(n) / rate;
         double env = std::min(1.0, t / std::max(ins.attack, 0.0005)) * std::exp(-t / ins.decay);
         double idx = ins.index * std::exp(-t / (ins.decay * 0.4));
-        y[n] = env * std::sin(kTwoPi * f0 * t + idx * std::sin(kTwoPi * fm * t));
-        y[n] += 0.25 * env * std::exp(-t / (ins.decay * 0.3)) * std::sin(kTwoPi * f0 * 2.76 * t);
+        y[n] = env * std::sin(TwoPi * f0 * t + idx * std::sin(TwoPi * fm * t));
+        y[n] += 0.25 * env * std::exp(-t / (ins.decay * 0.3)) * std::sin(TwoPi * f0 * 2.76 * t);
     }
     fadeTail(y, rate);
     return y;
@@ -244,7 +244,7 @@ std::vector<double> bell(const Instrument& ins, double rate, double f0) {
 // One-pole filters, used on noise.
 struct OnePole {
     double a, z = 0.0;
-    OnePole(double cutoff, double rate) : a(1.0 - std::exp(-kTwoPi * cutoff / rate)) {}
+    OnePole(double cutoff, double rate) : a(1.0 - std::exp(-TwoPi * cutoff / rate)) {}
     double low(double x) { return z += a * (x - z); }
     double high(double x) { return x - low(x); }
 };
@@ -266,7 +266,7 @@ std::vector<double> drum(const Instrument& ins, double rate) {
                 // The beater: the pitch starts high and drops fast, and a click of bright noise on top.
                 double high = (ins.wave == Wave::Kick ? 170.0 : low * 2.0) * (1.0 + 1.5 * ins.click);
                 double f = low + (high - low) * std::exp(-t / (0.03 - 0.015 * ins.click));
-                phase += kTwoPi * f / rate;
+                phase += TwoPi * f / rate;
                 s = std::tanh(1.6 * std::sin(phase)) * std::exp(-t / ins.decay);
                 if (t < 0.003) s += 0.35 * noise.next() * (1.0 - t / 0.003);
                 s += ins.click * 1.5 * hp2.high(noise.next()) * std::exp(-t / 0.0015);
@@ -274,7 +274,7 @@ std::vector<double> drum(const Instrument& ins, double rate) {
             }
             case Wave::Snare: {
                 double f = (ins.pitch > 0 ? ins.pitch : 185.0) * (1.0 + 0.3 * std::exp(-t / 0.01));
-                phase += kTwoPi * f / rate;
+                phase += TwoPi * f / rate;
                 s = 0.5 * std::sin(phase) * std::exp(-t / 0.045) +
                     0.85 * hp1.high(noise.next()) * std::exp(-t / ins.decay);
                 // The stick's crack: a short loud burst before the rattle settles.
@@ -283,9 +283,9 @@ std::vector<double> drum(const Instrument& ins, double rate) {
             }
             case Wave::Hat: {
                 // Six detuned square oscillators (a metal plate's clang) under the hiss.
-                static constexpr double kMetal[6] = {205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
+                static constexpr double MetalPartials[6] = {205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
                 double metal = 0.0;
-                for (double m : kMetal) metal += std::sin(kTwoPi * m * 2.2 * t) > 0 ? 1.0 : -1.0;
+                for (double m : MetalPartials) metal += std::sin(TwoPi * m * 2.2 * t) > 0 ? 1.0 : -1.0;
                 s = hp2.high(hp1.high(0.7 * noise.next() + 0.12 * metal)) * std::exp(-t / ins.decay);
                 if (t < 0.001) s *= 1.0 + ins.click;
                 break;
