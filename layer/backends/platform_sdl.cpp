@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -207,12 +208,28 @@ void setWindowIcon() {
     SDL_FreeSurface(icon);
 }
 
+bool renderDriverAsked() {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    return asked && *asked;
+}
+
+// A machine with no graphics device to drive (no DRM node, no NVIDIA device) has only a software
+// rasterizer behind OpenGL: then OpenGL is not even started, which would take longer than all the
+// rest of the start-up together just to find that out.
+bool noGraphicsDevice() {
+#ifdef __linux__
+    struct stat node;
+    return stat("/dev/dri", &node) != 0 && stat("/dev/nvidiactl", &node) != 0;
+#else
+    return false;
+#endif
+}
+
 // Whether the renderer SDL chose draws on the CPU after all: Mesa's software rasterizers behind
 // OpenGL (virtual machines, remote desktops, machines without a graphics driver), SDL's software
 // renderer or another without acceleration. A renderer asked for by name (SDL_RENDER_DRIVER) is kept.
 bool drawsInSoftware(SDL_Renderer* chosen) {
-    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    if (asked && *asked) return false;
+    if (renderDriverAsked()) return false;
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(chosen, &info) != 0) return false;
     if ((info.flags & SDL_RENDERER_SOFTWARE) || !(info.flags & SDL_RENDERER_ACCELERATED)) return true;
@@ -256,17 +273,23 @@ void createWindow() {
     if (!window) return;
     // No vsync: a present must never hold up a wait (also when the environment asks for it).
     SDL_SetHintWithPriority(SDL_HINT_RENDER_VSYNC, "0", SDL_HINT_OVERRIDE);
-    renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) return;
-    if (drawsInSoftware(renderer)) {
-        SDL_DestroyRenderer(renderer);
-        renderer = nullptr;
+    if (!renderDriverAsked() && noGraphicsDevice()) {
         windowSurfacePrepare();
         ownPixels = windowSurfaceStart(window);
-        // Else SDL's software renderer, or keep the window with any: a slow picture beats none.
-        if (!ownPixels) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        if (!ownPixels && !renderer) renderer = SDL_CreateRenderer(window, -1, 0);
-        if (!ownPixels && !renderer) return;
+    }
+    if (!ownPixels) {
+        renderer = SDL_CreateRenderer(window, -1, 0);
+        if (!renderer) return;
+        if (drawsInSoftware(renderer)) {
+            SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+            windowSurfacePrepare();
+            ownPixels = windowSurfaceStart(window);
+            // Else SDL's software renderer, or keep the window with any: a slow picture beats none.
+            if (!ownPixels) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+            if (!ownPixels && !renderer) renderer = SDL_CreateRenderer(window, -1, 0);
+            if (!ownPixels && !renderer) return;
+        }
     }
     // After the renderer, which may make the window anew for its own kind of drawing: room for the
     // whole 4:3 picture at its smallest, square pixels or not, and the game's icon.
