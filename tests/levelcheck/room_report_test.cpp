@@ -34,6 +34,14 @@ void room() {
     LevelMap[(FloorRow - 2) * 320 + 150] = Pickup;
 }
 
+// count boards, the lowest 40 rows over the floor, each gap rows over the one below.
+void shelves(int count, int gap, int length) {
+    for (int k = 0; k < count; ++k) {
+        const int x = 40 + (k % 2) * 10, y = FloorRow - 40 - gap * k;
+        fill(x, y, x + length - 1, y, Floor);
+    }
+}
+
 struct Case {
     const char* name;
     std::function<void()> extra;
@@ -105,6 +113,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Deadly matter high up where no commando gets: it never matters.
         Case{"DeadlyOutOfTheWay", [] { fill(50, 20, 60, 30, Deadly); }, {Mechanic::Deadly},
              {"deadly: 121 pixels, neither needed nor used", "own mechanic deadly: never close to the shortest way"}},
+        // Six boards of 50 columns 16 rows apart, each shifted 10 columns from the last, high over the floor:
+        // a stack. Five are a set of shelves, and so are six 17 rows apart, or six boards of 39 columns.
+        Case{"StackedBoards", [] { shelves(6, 16, 50); }, {},
+             {"boards stacked close one under another (6 or more, each at most 16 rows under the last): "
+              "x 40-99, y 30-110 (6 boards)"}},
+        Case{"FiveBoardsAreNoStack", [] { shelves(5, 16, 50); }, {}, {}},
+        Case{"BoardsSpreadWideAreNoStack", [] { shelves(6, 17, 50); }, {}, {}},
+        Case{"ShortBoardsAreNoStack", [] { shelves(6, 16, 39); }, {}, {}},
         Case{"OwnMechanicMissing", [] {}, {Mechanic::Climbing}, {"own mechanic climbing: not in the picture"}},
         // Commando 3's marker is gone: he would start in the top left corner.
         Case{"StartMarkerMissing", [] { LevelMap[(FloorRow - 4) * 320 + 30] = Wall; }, {}, {"commando 3 (colour 243)"}}),

@@ -1,5 +1,6 @@
 #include "tools/levelcheck/report_output.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -72,6 +73,11 @@ void printRoomReport(const std::string& name, const RoomReport& r) {
     if (!r.traps.empty())
         std::printf("%s: traps where only a lost life gets out: %s\n", name.c_str(),
                     describeAreas(r.traps, "resting places").c_str());
+    const bool stacksAFault = std::any_of(r.faults.begin(), r.faults.end(),
+                                          [](const std::string& f) { return f.starts_with("boards stacked"); });
+    if (!r.stacks.empty() && !stacksAFault)
+        std::printf("%s: boards stacked close one under another (allowed here): %s\n", name.c_str(),
+                    describeStacks(r.stacks).c_str());
     for (const std::string& f : r.faults) std::printf("%s: FAULT: %s\n", name.c_str(), f.c_str());
 }
 

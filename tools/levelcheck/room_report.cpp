@@ -113,6 +113,17 @@ std::string describeAreas(const std::vector<Area>& areas, const char* unit) {
     return text;
 }
 
+std::string describeStacks(const std::vector<BoardStack>& stacks) {
+    std::string text;
+    for (size_t k = 0; k < stacks.size(); ++k) {
+        const BoardStack& s = stacks[k];
+        text += k ? "; " : "";
+        text += "x " + std::to_string(s.x0) + "-" + std::to_string(s.x1) + ", y " + std::to_string(s.y0) + "-" +
+                std::to_string(s.y1) + " (" + std::to_string(s.boards) + " boards)";
+    }
+    return text;
+}
+
 RoomReport checkRoom(const RoomCheckOptions& options) {
     RoomReport report;
     restoreLevelMap();
@@ -181,6 +192,15 @@ RoomReport checkRoom(const RoomCheckOptions& options) {
                                 " pickup pixels cannot be collected: " +
                                 describeAreas(report.unreachablePickups, "pixels"));
     }
+
+    // A stack of boards pads the way with walks back and forth instead of giving the room a shape.
+    report.stacks = boardStacksOf(LevelMap);
+    if (!report.stacks.empty() && !options.allowStacks)
+        report.faults.push_back("boards stacked close one under another (" + std::to_string(StackBoards) +
+                                " or more, each at most " + std::to_string(StackRowGap) +
+                                " rows under the last): " + describeStacks(report.stacks) +
+                                ": a way padded back and forth; give the room its length by its furniture and "
+                                "its mechanics");
 
     // Mechanics: which the picture holds, which commando 1's shortest way uses, which are needed.
     const std::vector<int32_t> toDeadly = framesToEnds(g, {ToDeadly});

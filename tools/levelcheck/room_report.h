@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/levelcheck/board_stacks.h"
+
 // A special colour group of the level rules, as the rooms name them.
 enum class Mechanic : uint8_t { Springs, Climbing, Conveyors, Deadly, NoGravity, Water, Slide };
 constexpr int MechanicCount = 7;
@@ -26,6 +28,7 @@ struct Area {
 // 8-connected groups of the marked positions (320x200, a count each), largest first.
 std::vector<Area> areasOfMarks(const std::vector<long>& marks);
 std::string describeAreas(const std::vector<Area>& areas, const char* unit);
+std::string describeStacks(const std::vector<BoardStack>& stacks);
 
 struct MechanicUse {
     Mechanic mechanic;
@@ -48,6 +51,7 @@ struct RoomReport {
     std::vector<Area> unreachablePickups;
     long pickupPixels = 0;
     std::vector<MechanicUse> mechanics;     // those the picture holds
+    std::vector<BoardStack> stacks;         // boards stacked close one under another
     std::vector<std::string> faults;        // one line each; a strict check fails on any
     // 320x200 by box position: 1 reached, 2 a dead end, 3 a trap; and 4 a pickup pixel out of reach.
     std::vector<uint8_t> picture;
@@ -56,6 +60,7 @@ struct RoomReport {
 struct RoomCheckOptions {
     long stateLimit = 6000000;
     std::vector<Mechanic> own;  // the room's own new mechanics: each must be needed
+    bool allowStacks = false;   // stacked boards reported, not a fault
 };
 
 // On the level prepared by prepareLevelFile / prepareLevelMap.
