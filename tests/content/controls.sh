@@ -134,8 +134,10 @@ padgame)
             s/ (down|up) (left|right|up|down)$/ pad 4 \1 dp\2/; s/ (down|up) enter$/ pad 4 \1 a/;
             s/ (down|up) backspace$/ pad 4 \1 x/' "$here/game.keys"; } >pad.keys
   if grep -v '^#' pad.keys | grep -qv ' pad 4 '; then fail "a key is left in the pad's script: $(grep -v '^#' pad.keys | grep -v ' pad 4 ' | head -1)"; fi
-  play "$here/game.keys" keys.json 400000 --shot 399000:keys.png
-  play pad.keys pad.json 400000 --shot 399000:pad.png
+  # The run stops a second before the script's last key (Esc on the ending), however long the rooms are.
+  until=$(( $(grep -v '^#' "$here/game.keys" | tail -1 | cut -d' ' -f1) - 1000 ))
+  play "$here/game.keys" keys.json "$until" --shot "$((until - 1000)):keys.png"
+  play pad.keys pad.json "$until" --shot "$((until - 1000)):pad.png"
   grep -q '"level":10,"outcome":"LevelComplete"' pad.json || fail "the game was not played to its end"
   same keys.json pad.json
   same keys.png pad.png
