@@ -86,6 +86,26 @@ static int filterLength(int interpolation) {
     return interpolation >= 0 && interpolation <= 3 ? lengths[interpolation] : 2;
 }
 
+namespace {
+
+// Puts a module the library has made at the front of the loaded list; without memory for that, the
+// module goes and the load fails.
+int addLoaded(openmpt_module* mod, const ModulePlayer* player, const char* fileName, std::vector<uint8_t>&& data,
+              LoadedModule** module) {
+    LoadedModule* loaded = new (std::nothrow)
+        LoadedModule{mod, player, openmpt_module_get_num_channels(mod), fileName, std::move(data), nullptr};
+    if (!loaded) {
+        openmpt_module_destroy(mod);
+        return soundFail(soundErrOutOfMemory, "Not enough memory to load %s", fileName);
+    }
+    loaded->next = loadedModules;
+    loadedModules = loaded;
+    *module = loaded;
+    return soundOk;
+}
+
+}  // namespace
+
 int moduleLoad(const char* fileName, const ModulePlayer* player, int /*flags: none defined*/, LoadedModule** module) {
     *module = nullptr;
     if (!soundKitOpen()) return soundFail(soundErrNotInitialised, "Sound system is not started (loading %s)", fileName);
@@ -98,16 +118,7 @@ int moduleLoad(const char* fileName, const ModulePlayer* player, int /*flags: no
         // sample for sample as one just made.
         int16_t none[2];
         openmpt_module_read_interleaved_stereo(kept, soundSettings().mixRate == 22050 ? 44100 : 22050, 0, none);
-        LoadedModule* loaded = new (std::nothrow) LoadedModule{kept, player, openmpt_module_get_num_channels(kept),
-                                                               fileName, std::move(data), nullptr};
-        if (!loaded) {
-            openmpt_module_destroy(kept);
-            return soundFail(soundErrOutOfMemory, "Not enough memory to load %s", fileName);
-        }
-        loaded->next = loadedModules;
-        loadedModules = loaded;
-        *module = loaded;
-        return soundOk;
+        return addLoaded(kept, player, fileName, std::move(data), module);
     }
 
     int error = 0;
@@ -151,17 +162,7 @@ int moduleLoad(const char* fileName, const ModulePlayer* player, int /*flags: no
     openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT, config.stereo ? 100 : 0);
     openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH,
                                     filterLength(config.interpolation));
-
-    LoadedModule* loaded = new (std::nothrow)
-        LoadedModule{mod, player, openmpt_module_get_num_channels(mod), fileName, std::move(data), nullptr};
-    if (!loaded) {
-        openmpt_module_destroy(mod);
-        return soundFail(soundErrOutOfMemory, "Not enough memory to load %s", fileName);
-    }
-    loaded->next = loadedModules;
-    loadedModules = loaded;
-    *module = loaded;
-    return soundOk;
+    return addLoaded(mod, player, fileName, std::move(data), module);
 }
 
 bool moduleIsLoaded(const LoadedModule* module) { return isLoaded(module); }
