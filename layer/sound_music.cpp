@@ -13,14 +13,28 @@ static ModuleHandle lastStopped;
 // The most channels a module of the game may have; the kit opens 12 and keeps two spare.
 constexpr int MaxModuleChannels = 10;
 
+namespace {
+
+enum class HeaderRead { Read, CannotOpen, CannotRead };
+
+// The first ModuleHeaderBytes of the file (fewer when it is shorter), which choose its player.
+HeaderRead readModuleHeader(const char* fileName, uint8_t (&header)[ModuleHeaderBytes], size_t& length) {
+    FILE* file = fopen(gameFilePath(fileName).c_str(), "rb");
+    if (!file) return HeaderRead::CannotOpen;
+    length = fread(header, 1, sizeof header, file);
+    const bool readError = ferror(file) != 0;
+    fclose(file);
+    return readError ? HeaderRead::CannotRead : HeaderRead::Read;
+}
+
+}  // namespace
+
 ModuleHandle startMusic(const char* fileName) {
     uint8_t header[ModuleHeaderBytes];
-    FILE* file = fopen(gameFilePath(fileName).c_str(), "rb");
-    if (!file) soundError(soundFail(soundErrFileOpen, "Unable to open file %s", fileName));
-    size_t length = fread(header, 1, sizeof header, file);
-    bool readError = ferror(file) != 0;
-    fclose(file);
-    if (readError) soundError(soundFail(soundErrFileRead, "Unable to read file %s", fileName));
+    size_t length = 0;
+    const HeaderRead read = readModuleHeader(fileName, header, length);
+    if (read == HeaderRead::CannotOpen) soundError(soundFail(soundErrFileOpen, "Unable to open file %s", fileName));
+    if (read == HeaderRead::CannotRead) soundError(soundFail(soundErrFileRead, "Unable to read file %s", fileName));
 
     const ModulePlayer* player = findModulePlayer(header, length);
     // The file is named, so a player knows which of their tunes to take away.
@@ -53,17 +67,11 @@ void stopMusic(ModuleHandle module) {
 bool soundModulePlayable(const char* fileName, std::string& reason) {
     // The same steps as startMusic, without ending the program.
     uint8_t header[ModuleHeaderBytes];
-    FILE* file = fopen(gameFilePath(fileName).c_str(), "rb");
-    if (!file) {
-        reason = "it cannot be opened";
-        return false;
-    }
-    const size_t length = fread(header, 1, sizeof header, file);
-    const bool readError = ferror(file) != 0;
-    fclose(file);
-    if (readError) {
-        reason = "it cannot be read";
-        return false;
+    size_t length = 0;
+    switch (readModuleHeader(fileName, header, length)) {
+        case HeaderRead::CannotOpen: reason = "it cannot be opened"; return false;
+        case HeaderRead::CannotRead: reason = "it cannot be read"; return false;
+        case HeaderRead::Read: break;
     }
     const ModulePlayer* player = findModulePlayer(header, length);
     if (!player) {
