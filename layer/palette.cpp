@@ -21,6 +21,22 @@ bool fadeDelay(int16_t& stepMs) {
     return stepMs >= 1 && stepMs <= 1000;
 }
 
+// A fade in or out: 64 steps, each moving the components of every entry by one with `step` (entry
+// index, its three components) and then waiting.
+template <typename Step>
+void fadeBySteps(int16_t stepMs, Step step) {
+    if (!fadeDelay(stepMs)) return;
+    for (int s = 0; s < 64; s++) {
+        for (int i = 0; i < 256; i++) {
+            uint8_t c[3];
+            getPaletteEntry(i, c[0], c[1], c[2]);
+            step(i, c);
+            setPaletteEntry(i, c[0], c[1], c[2]);
+        }
+        delayMs(stepMs);
+    }
+}
+
 const PaletteEntry TextColours[16] = {
     {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
     {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
@@ -87,32 +103,18 @@ void applyStoredPalette() {
 }
 
 void fadeIn(int16_t stepMs) {
-    if (!fadeDelay(stepMs)) return;
-    for (int step = 0; step < 64; step++) {
-        for (int i = 0; i < 256; i++) {
-            uint8_t c[3];
-            getPaletteEntry(i, c[0], c[1], c[2]);
-            const uint8_t target[3] = {StoredPalette[i].red, StoredPalette[i].green, StoredPalette[i].blue};
-            for (int k = 0; k < 3; k++)
-                if (c[k] < target[k]) c[k]++;
-            setPaletteEntry(i, c[0], c[1], c[2]);
-        }
-        delayMs(stepMs);
-    }
+    fadeBySteps(stepMs, [](int i, uint8_t(&c)[3]) {
+        const uint8_t target[3] = {StoredPalette[i].red, StoredPalette[i].green, StoredPalette[i].blue};
+        for (int k = 0; k < 3; k++)
+            if (c[k] < target[k]) c[k]++;
+    });
 }
 
 void fadeOut(int16_t stepMs) {
-    if (!fadeDelay(stepMs)) return;
-    for (int step = 0; step < 64; step++) {
-        for (int i = 0; i < 256; i++) {
-            uint8_t c[3];
-            getPaletteEntry(i, c[0], c[1], c[2]);
-            for (int k = 0; k < 3; k++)
-                if (c[k] > 0) c[k]--;
-            setPaletteEntry(i, c[0], c[1], c[2]);
-        }
-        delayMs(stepMs);
-    }
+    fadeBySteps(stepMs, [](int, uint8_t(&c)[3]) {
+        for (int k = 0; k < 3; k++)
+            if (c[k] > 0) c[k]--;
+    });
 }
 
 void fadeToGrey(int16_t stepMs) {
