@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "codepage/cp437.h"
+#include "layer/harness/whole_number.h"
 #include "layer/key_map.h"
 #include "layer/pads.h"
 
@@ -29,14 +30,10 @@ bool parseInt(const std::string& text, int low, int high, int& value) {
     return true;
 }
 
+// A time of at most ten digits, up to the end of the 32-bit clock.
 bool parseMs(const std::string& text, uint32_t& value) {
-    if (text.empty() || text.size() > 10) return false;
     uint64_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + static_cast<uint64_t>(c - '0');
-    }
-    if (v > 0xFFFFFFFFu) return false;
+    if (text.size() > 10 || !parseWholeNumber(text, 0xFFFFFFFFu, v)) return false;
     value = static_cast<uint32_t>(v);
     return true;
 }

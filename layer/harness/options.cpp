@@ -5,22 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-// A whole decimal number within 0..limit; no sign, no spaces, no trailing junk.
-bool parseNumber(const std::string& text, uint64_t limit, uint64_t& value) {
-    if (text.empty() || text.size() > 20) return false;
-    uint64_t v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + static_cast<uint64_t>(c - '0');
-        if (v > limit) return false;
-    }
-    value = v;
-    return true;
-}
-
-}  // namespace
+#include "layer/harness/whole_number.h"
 
 const char* optionsHelpText() {
     return "Usage: dorvanto [options]\n"
@@ -91,23 +76,23 @@ bool parseOptions(int argc, char** argv, PlatformOptions& options, std::string& 
             if (!flag(options.version)) return false;
         } else if (arg == "--frame-cost") {
             if (!takeValue()) return false;
-            if (!parseNumber(value, 1000, number)) return badValue();
+            if (!parseWholeNumber(value, 1000, number)) return badValue();
             options.frameCostMs = static_cast<int>(number);
         } else if (arg == "--seed") {
             if (!takeValue()) return false;
-            if (!parseNumber(value, 0xFFFFFFFFu, number)) return badValue();
+            if (!parseWholeNumber(value, 0xFFFFFFFFu, number)) return badValue();
             options.hasSeed = true;
             options.seed = static_cast<uint32_t>(number);
         } else if (arg == "--until") {
             if (!takeValue()) return false;
-            if (!parseNumber(value, 0xFFFFFFFFu, number)) return badValue();
+            if (!parseWholeNumber(value, 0xFFFFFFFFu, number)) return badValue();
             options.hasUntil = true;
             options.untilMs = static_cast<uint32_t>(number);
         } else if (arg == "--shot") {
             if (!takeValue()) return false;
             size_t colon = value.find(':');
             if (colon == std::string::npos || colon + 1 >= value.size() ||
-                !parseNumber(value.substr(0, colon), 0xFFFFFFFFu, number))
+                !parseWholeNumber(value.substr(0, colon), 0xFFFFFFFFu, number))
                 return badValue();
             options.shots.push_back({static_cast<uint32_t>(number), value.substr(colon + 1)});
         } else if (arg == "--keys" || arg == "--trace" || arg == "--audio-out" || arg == "--data") {
@@ -128,7 +113,7 @@ bool parseOptions(int argc, char** argv, PlatformOptions& options, std::string& 
             const std::string portText = colon == std::string::npos ? value : value.substr(colon + 1);
             const std::string address = colon == std::string::npos ? std::string() : value.substr(0, colon);
             const bool host = arg == "--host";
-            if (!parseNumber(portText, 65535, number) || (!host && (number == 0 || address.empty())) ||
+            if (!parseWholeNumber(portText, 65535, number) || (!host && (number == 0 || address.empty())) ||
                 (colon != std::string::npos && address.empty()))
                 return badValue();
             options.net.role = host ? NetOptions::Host : NetOptions::Join;
@@ -136,12 +121,12 @@ bool parseOptions(int argc, char** argv, PlatformOptions& options, std::string& 
             options.net.port = static_cast<int>(number);
         } else if (arg == "--peers") {
             if (!takeValue()) return false;
-            if (!parseNumber(value, 2, number) || number < 1) return badValue();
+            if (!parseWholeNumber(value, 2, number) || number < 1) return badValue();
             options.net.peers = static_cast<int>(number);
             peersGiven = true;
         } else if (arg == "--net-delay") {
             if (!takeValue()) return false;
-            if (!parseNumber(value, 1000, number) || number < 1) return badValue();
+            if (!parseWholeNumber(value, 1000, number) || number < 1) return badValue();
             options.net.delay = static_cast<int>(number);
         } else if (arg == "--port-file") {
             if (!takeValue()) return false;
