@@ -13,9 +13,14 @@ FrameFactors frameFactorsFor(int width, int height) {
 }
 
 void scaleFrame(const uint8_t* screen, const uint32_t lookup[256], FrameFactors factors, void* out, int pitchBytes) {
+    scaleFrameRows(screen, lookup, factors, 0, ScreenHeight, out, pitchBytes);
+}
+
+void scaleFrameRows(const uint8_t* screen, const uint32_t lookup[256], FrameFactors factors, int fromRow, int toRow,
+                    void* out, int pitchBytes) {
     const size_t rowBytes = static_cast<size_t>(ScreenWidth) * factors.across * sizeof(uint32_t);
     uint8_t* line = static_cast<uint8_t*>(out);
-    for (int y = 0; y < ScreenHeight; ++y) {
+    for (int y = std::max(fromRow, 0); y < std::min(toRow, ScreenHeight); ++y) {
         const uint8_t* source = screen + y * ScreenWidth;
         uint32_t* first = reinterpret_cast<uint32_t*>(line);
         if (factors.across == 1) {

@@ -16,6 +16,9 @@ FrameFactors frameFactorsFor(int width, int height);
 // Writes the 320x200 screen (palette indices) through lookup (256 ARGB values) into out, a picture of
 // 320*across by 200*down ARGB pixels whose rows are pitchBytes apart.
 void scaleFrame(const uint8_t* screen, const uint32_t lookup[256], FrameFactors factors, void* out, int pitchBytes);
+// The same for screen rows [fromRow, toRow) alone; out is where the first of them goes.
+void scaleFrameRows(const uint8_t* screen, const uint32_t lookup[256], FrameFactors factors, int fromRow, int toRow,
+                    void* out, int pitchBytes);
 
 // Where the picture goes in a window's inside of width x height: the largest 4:3 rectangle (8:5 with
 // square pixels), in the middle, black bars beside or above and below it.

@@ -42,6 +42,8 @@ SDL_Renderer* renderer = nullptr;
 // The frame, already repeated by frameFactors; made anew when the window's size asks for others.
 SDL_Texture* frame = nullptr;
 FrameFactors frameFactors{0, 0};
+// Whether frame holds the whole picture shown last, so that only changed rows need to go up again.
+bool frameFilled = false;
 // Drawing into the window's own pixels instead of through renderer and frame.
 bool ownPixels = false;
 bool windowShown = false;
@@ -256,6 +258,7 @@ bool makeFrameTexture(FrameFactors factors) {
     if (frame) SDL_DestroyTexture(frame);
     frame = made;
     frameFactors = factors;
+    frameFilled = false;
     return true;
 }
 
@@ -364,11 +367,25 @@ void render(bool everything) {
         while (!makeFrameTexture(tried) && (tried.across > 1 || tried.down > 1))
             tried = {std::max(1, tried.across / 2), std::max(1, tried.down / 2)};
     }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(frame, nullptr, &pixels, &pitch) != 0) return;
-    scaleFrame(shownScreen, lookup, frameFactors, pixels, pitch);
-    SDL_UnlockTexture(frame);
+    // The texture keeps what it was given: only runs of changed rows go up again.
+    const bool whole = everything || !frameFilled;
+    for (int from = 0; from < ScreenHeight;) {
+        if (!whole && !changedRows[from]) {
+            ++from;
+            continue;
+        }
+        int to = from + 1;
+        while (to < ScreenHeight && (whole || changedRows[to])) ++to;
+        const SDL_Rect band{0, from * frameFactors.down, ScreenWidth * frameFactors.across,
+                            (to - from) * frameFactors.down};
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(frame, &band, &pixels, &pitch) != 0) return;
+        scaleFrameRows(shownScreen, lookup, frameFactors, from, to, pixels, pitch);
+        SDL_UnlockTexture(frame);
+        from = to;
+    }
+    frameFilled = true;
     SDL_RenderCopy(renderer, frame, nullptr, &target);
     if (gamePaused()) drawPauseSign(renderer, target);
     SDL_RenderPresent(renderer);
