@@ -122,3 +122,15 @@ for run in "title title 2000" "play play 6000" "battle battle 6000"; do
     if (peer != "") printf " %11.2fx", (peer > 0 ? share / peer : 0)
     printf "\n" }'
 done
+
+# Start-up alone: the time to the first picture that is not all black, over several starts (the
+# first one also loads the program and its libraries from disk, if the runs above have not).
+starts=()
+for _ in 1 2 3 4 5 6 7; do
+  line=$(cd "$work/game" && env XDG_CONFIG_HOME="$work/config" DISPLAY=":$display" SDL_VIDEODRIVER=x11 \
+    SDL_AUDIODRIVER=dummy DORVANTO_WINDOW_STATS=0 ./dorvanto --seed 1 --keys "$work/title.keys" \
+    --until 600 2>&1 > /dev/null | grep '^window stats:' || true)
+  starts+=("$(echo "$line" | awk '{ print $15 }')")
+done
+printf '%s\n' "${starts[@]}" | sort -n | awk '{ v[NR] = $1 } END {
+  printf "start-up to the first picture: median %.1f ms of %d starts (%.1f to %.1f)\n", v[int((NR + 1) / 2)], NR, v[1], v[NR] }'
