@@ -114,7 +114,7 @@ for run in "title title 2000" "play play 6000" "battle battle 6000"; do
     echo "$1: the game gave no figures" >&2
     exit 1
   fi
-  # window stats: S s counted, C s of CPU, P presents, first picture at F ms
+  # window stats: S s counted, C s of CPU, P presents, first picture at F ms, U ms of CPU to it
   echo "$line" | awk -v screen="$1" -v peer="$peer_share" '{
     s = $3; c = $6; p = $10; f = $15
     share = (s > 0 ? 100 * c / s : 0)
@@ -126,11 +126,16 @@ done
 # Start-up alone: the time to the first picture that is not all black, over several starts (the
 # first one also loads the program and its libraries from disk, if the runs above have not).
 starts=()
+cpus=()
 for _ in 1 2 3 4 5 6 7; do
   line=$(cd "$work/game" && env XDG_CONFIG_HOME="$work/config" DISPLAY=":$display" SDL_VIDEODRIVER=x11 \
     SDL_AUDIODRIVER=dummy DORVANTO_WINDOW_STATS=0 ./dorvanto --seed 1 --keys "$work/title.keys" \
     --until 600 2>&1 > /dev/null | grep '^window stats:' || true)
   starts+=("$(echo "$line" | awk '{ print $15 }')")
+  cpus+=("$(echo "$line" | awk '{ print $17 }')")
 done
-printf '%s\n' "${starts[@]}" | sort -n | awk '{ v[NR] = $1 } END {
-  printf "start-up to the first picture: median %.1f ms of %d starts (%.1f to %.1f)\n", v[int((NR + 1) / 2)], NR, v[1], v[NR] }'
+# The CPU time to get there is the same on a busy machine, where the time itself is not.
+cpu=$(printf '%s\n' "${cpus[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "%.1f", v[int((NR + 1) / 2)] }')
+printf '%s\n' "${starts[@]}" | sort -n | awk -v cpu="$cpu" '{ v[NR] = $1 } END {
+  printf "start-up to the first picture: median %.1f ms of %d starts (%.1f to %.1f), %s ms of CPU\n",
+    v[int((NR + 1) / 2)], NR, v[1], v[NR], cpu }'

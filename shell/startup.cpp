@@ -45,7 +45,8 @@ void startUp() {
     soundForbidEms = 0;
     soundInit();
     soundOpenChannels(12);
-    dropUnplayableModules();
+    // The tunes the game cannot play are found once the title is on show (see runTitleScreen):
+    // reading all of them takes longer than the rest of the start-up together.
     loadHiscoresAtStartUp(playerFilePath("dorvanto.dat").c_str());
     if (!allocateBuffers()) {
         consolePut("Perusmuisti ei riit\x84 joukkiolle.\r\n");

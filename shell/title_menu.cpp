@@ -8,12 +8,15 @@
 #include "layer/scan_codes.h"
 #include "layer/video.h"
 #include "play/game_state.h"
+#include "shell/directory_scan.h"
 #include "shell/title_texture.h"
 
 int16_t menuCursorRow = 0;
 
 namespace {
 constexpr int CursorColumn = 7;
+// Whether the Battle music has been rid of the tunes the game cannot play.
+bool tunesChecked = false;
 constexpr int FirstPanelRow = 21;
 
 void printAt(int column, int row, int colour, const char* text) {
@@ -140,6 +143,11 @@ int runTitleScreen() {
     titleAnimCounter = 100;
     titleAnimStep();
     fadeIn(3);
+    // Before any key can choose a tune; here, not at start-up, so that the first picture comes sooner.
+    if (!tunesChecked) {
+        tunesChecked = true;
+        dropUnplayableModules();
+    }
     for (;;) {
         if (!keyAvailable()) {
             titleAnimStep();

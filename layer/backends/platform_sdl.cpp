@@ -69,6 +69,7 @@ struct WindowStats {
     double cpuAtStart = 0;
     long presents = 0;
     double firstPictureMs = -1;
+    double firstPictureCpuMs = -1;  // the CPU time the process took to get there
 };
 WindowStats stats;
 
@@ -86,6 +87,7 @@ void countPresent(const uint32_t lookup[256]) {
             if ((lookup[shownScreen[i]] & 0xFFFFFFu) != 0) {
                 stats.firstPictureMs =
                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - programStart).count();
+                stats.firstPictureCpuMs = cpuSeconds() * 1000.0;
                 break;
             }
     }
@@ -103,8 +105,10 @@ void reportStats() {
     if (!stats.wanted) return;
     const double seconds = static_cast<double>(SDL_GetTicks64() - startTicks - stats.countFromMs) / 1000.0;
     const double cpu = stats.counting ? cpuSeconds() - stats.cpuAtStart : 0;
-    fprintf(stderr, "window stats: %.3f s counted, %.3f s of CPU, %ld presents, first picture at %.1f ms\n",
-            stats.counting ? seconds : 0.0, cpu, stats.presents, stats.firstPictureMs);
+    fprintf(stderr,
+            "window stats: %.3f s counted, %.3f s of CPU, %ld presents, first picture at %.1f ms, %.1f ms of CPU "
+            "to it\n",
+            stats.counting ? seconds : 0.0, cpu, stats.presents, stats.firstPictureMs, stats.firstPictureCpuMs);
 }
 
 void readRefreshRate() {
