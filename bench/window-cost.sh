@@ -3,20 +3,35 @@
 # where OpenGL is used) on its title, in play and in a three-player Battle, and prints for each the
 # share of one core the whole program takes and how many pictures it presents a second; and the time
 # from start to the first picture that is not all black.
-#   bash bench/window-cost.sh [--peer 'COMMAND...'] [GAMEDATA_DIR] [SECONDS]
-#   (default: build/gamedata, 10 s per screen)
+#   bash bench/window-cost.sh [--peer 'COMMAND...'] [--desktop WxH] [GAMEDATA_DIR] [SECONDS]
+#   (default: build/gamedata, 10 s per screen, a 1280x1024 desktop, where the window is 960x720)
 # With --peer, another program is measured first on the same display, for as long, after 3 s to get
 # going (its own home folder, so no settings of yours; SDL's silent audio driver), and each screen's
 # share is also given as a ratio to the peer's. The peer is the user's: nothing here depends on it.
+# --desktop sizes the display, and so the game's window (the largest whole multiple of 320x240 that
+# leaves some desktop around it: 1280x960 on 1920x1080, 2560x1920 on 3840x2160).
 # Needs Xvfb (bash scripts/install-deps.sh --tests installs it). No sound: SDL's silent audio driver.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+usage="usage: bash bench/window-cost.sh [--peer 'COMMAND...'] [--desktop WxH] [GAMEDATA_DIR] [SECONDS]"
 peer=
-if [ "${1:-}" = --peer ]; then
-  [ $# -ge 2 ] && [ -n "$2" ] || { echo "usage: bash bench/window-cost.sh [--peer 'COMMAND...'] [GAMEDATA_DIR] [SECONDS]" >&2; exit 2; }
-  peer=$2
-  shift 2
-fi
+desktop=1280x1024
+while [ $# -gt 0 ]; do
+  case $1 in
+    --peer)
+      [ $# -ge 2 ] && [ -n "$2" ] || { echo "$usage" >&2; exit 2; }
+      peer=$2
+      shift 2
+      ;;
+    --desktop)
+      [ $# -ge 2 ] && [[ $2 =~ ^[0-9]+x[0-9]+$ ]] || { echo "$usage" >&2; exit 2; }
+      desktop=$2
+      shift 2
+      ;;
+    -*) echo "$usage" >&2; exit 2 ;;
+    *) break ;;
+  esac
+done
 gamedata=$(cd "${1:-$root/build/gamedata}" && pwd)
 seconds=${2:-10}
 if ! command -v Xvfb > /dev/null; then
@@ -35,7 +50,7 @@ cleanup() {
 trap cleanup EXIT
 # A display number nobody uses: Xvfb picks it and writes it down.
 mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${desktop}x24" -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
 xvfb=$!
 read -r display < "$work/display"
 [ -n "$display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
