@@ -373,6 +373,8 @@ void render(bool everything) {
     }
     // The texture keeps what it was given: only runs of changed rows go up again.
     const bool whole = everything || !frameFilled;
+    // Until all of it went up: a lock that fails halfway leaves the texture to be sent whole next time.
+    frameFilled = false;
     for (int from = 0; from < ScreenHeight;) {
         if (!whole && !changedRows[from]) {
             ++from;

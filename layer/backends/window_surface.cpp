@@ -48,7 +48,10 @@ bool windowSurfaceStart(SDL_Window* window) {
 void windowSurfacePresent(SDL_Window* window, const uint8_t* screen, const uint32_t lookup[256],
                           const bool* changedRows, bool everything, bool squarePixels, bool paused) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
-    if (!surface) return;
+    if (!surface) {
+        forgetSurface();
+        return;
+    }
     if (surface != drawnOn || surface->w != drawnWidth || surface->h != drawnHeight || surface->pixels != drawnPixels) {
         forgetSurface();
         drawnOn = surface;
@@ -68,7 +71,11 @@ void windowSurfacePresent(SDL_Window* window, const uint8_t* screen, const uint3
     for (int i = 0; i < 256; ++i)
         colours[i] =
             SDL_MapRGBA(surface->format, (lookup[i] >> 16) & 0xFF, (lookup[i] >> 8) & 0xFF, lookup[i] & 0xFF, 0xFF);
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        // Nothing drawn: the next picture is drawn whole.
+        forgetSurface();
+        return;
+    }
     sent.clear();
     if (everything) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     if (r.w > 0 && r.h > 0) {
