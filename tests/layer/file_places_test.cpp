@@ -1,18 +1,19 @@
 // Where the game's files are: the data folder search, the player's folders, and which copy of a file is read.
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <filesystem>
 
 #include "layer/file_places.h"
-#include "tests/layer/test_files.h"
+#include "tests/layer/probe_runs.h"
 
 namespace {
 
 // The test runs in its own scratch folder, which it leaves again, and leaves the places as it found them.
 struct InFolder {
-    std::string root, previous;
-    explicit InFolder(const std::string& name) : root(scratchFolder(name)) {
+    TempFolder scratch;
+    std::string root = scratch.path, previous;
+    InFolder() {
         previous = std::filesystem::current_path().string();
         std::filesystem::create_directories(root + "/here");
         if (chdir((root + "/here").c_str()) != 0) abort();
@@ -54,7 +55,7 @@ TEST(FilePlaces, TheDataFolderIsFoundInOrder) {
         {"nothing anywhere", false, false, false, false, false, false, ""},
     };
     for (const Case& c : cases) {
-        InFolder f("places");
+        InFolder f;
         if (c.dataHere) f.file("here/paajuttu.pcx");
         if (c.dataInstalled) f.file("prefix/share/dorvanto/joukkio.pcx");
         if (c.dataGiven) f.file("given/tilaa.s3m");
@@ -71,7 +72,7 @@ TEST(FilePlaces, TheDataFolderIsFoundInOrder) {
 }
 
 TEST(FilePlaces, AFolderWithoutDataIsNamedInTheError) {
-    InFolder f("places");
+    InFolder f;
     // Only a stray settings file and a hiscore table: not the game's data.
     f.file("here/midas.cfg");
     f.file("here/dorvanto.dat");
@@ -92,7 +93,7 @@ TEST(FilePlaces, PlayerFoldersFollowTheXdgRules) {
     struct Case {
         const char* dataHome;
         const char* configHome;
-        const char* wantData;    // under the scratch root
+        const char* wantData;  // under the scratch root
         const char* wantConfig;
     };
     const Case cases[] = {
@@ -102,7 +103,7 @@ TEST(FilePlaces, PlayerFoldersFollowTheXdgRules) {
         {"relative/data", "relative/config", "home/.local/share/dorvanto", "home/.config/dorvanto"},
     };
     for (const Case& c : cases) {
-        InFolder f("places");
+        InFolder f;
         f.file("prefix/share/dorvanto/paajuttu.pcx");
         PlaceInputs in = inputs(f);
         auto setting = [&](const char* text) {
@@ -120,7 +121,7 @@ TEST(FilePlaces, PlayerFoldersFollowTheXdgRules) {
 }
 
 TEST(FilePlaces, PortableReadsAndWritesEverythingBesideTheGame) {
-    InFolder f("places");
+    InFolder f;
     f.file("here/paajuttu.pcx");
     f.file("home/.config/dorvanto/midas.cfg");
     FilePlaces places;
@@ -137,7 +138,7 @@ TEST(FilePlaces, PortableReadsAndWritesEverythingBesideTheGame) {
 }
 
 TEST(FilePlaces, InstalledReadsTheDataFolderFirstAndWritesOnlyThePlayersFolder) {
-    InFolder f("places");
+    InFolder f;
     const std::string data = "prefix/share/dorvanto/";
     f.file(data + "paajuttu.pcx");
     f.file(data + "S-KEITTO.pcx");
@@ -153,7 +154,8 @@ TEST(FilePlaces, InstalledReadsTheDataFolderFirstAndWritesOnlyThePlayersFolder) 
     EXPECT_EQ(gameFilePath("level9.pcx"), f.at(data + "level9.pcx"));
     EXPECT_EQ(gameFilePath("/elsewhere/a.s3m"), "/elsewhere/a.s3m");
     EXPECT_EQ(playerFilePath("dorvanto.dat"), f.at("home/.local/share/dorvanto/dorvanto.dat"));
-    EXPECT_EQ(gameFileFolders(), (std::vector<std::string>{f.at("prefix/share/dorvanto"), f.at("home/.local/share/dorvanto")}));
+    EXPECT_EQ(gameFileFolders(),
+              (std::vector<std::string>{f.at("prefix/share/dorvanto"), f.at("home/.local/share/dorvanto")}));
 }
 
 TEST(FilePlaces, SoundSettingsThePlayersFirstThenTheDataFolders) {
@@ -168,7 +170,7 @@ TEST(FilePlaces, SoundSettingsThePlayersFirstThenTheDataFolders) {
         {false, false, ""},
     };
     for (const Case& c : cases) {
-        InFolder f("places");
+        InFolder f;
         f.file("prefix/share/dorvanto/paajuttu.pcx");
         if (c.own) f.file("home/.config/dorvanto/midas.cfg");
         if (c.shipped) f.file("prefix/share/dorvanto/midas.cfg");
@@ -181,7 +183,7 @@ TEST(FilePlaces, SoundSettingsThePlayersFirstThenTheDataFolders) {
 }
 
 TEST(FilePlaces, ThePlayersFolderIsMadePrivateOrTheReasonGiven) {
-    InFolder f("places");
+    InFolder f;
     f.file("prefix/share/dorvanto/paajuttu.pcx");
     FilePlaces places;
     std::string error;
@@ -195,7 +197,7 @@ TEST(FilePlaces, ThePlayersFolderIsMadePrivateOrTheReasonGiven) {
     EXPECT_TRUE(makePlayerDataFolder(error)) << "a second time: " << error;
 
     // A file where the folder should be.
-    InFolder g("places-blocked");
+    InFolder g;
     g.file("prefix/share/dorvanto/paajuttu.pcx");
     g.file("home/.local", "in the way");
     ASSERT_TRUE(findFilePlaces(inputs(g), places, error));

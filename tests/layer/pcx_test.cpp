@@ -6,7 +6,7 @@
 #include "layer/palette.h"
 #include "layer/pcx.h"
 #include "layer/video.h"
-#include "test_files.h"
+#include "tests/layer/probe_runs.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ std::vector<uint8_t> rampPalette() {
 }
 
 class PcxTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(allocateBuffers());
         setGraphicsMode();
@@ -29,7 +29,6 @@ protected:
         memset(Screen, 0xAA, ScreenBytes);
         memset(BackBuffer, 0xBB, ScreenBytes);
         memset(LevelMap, 0xCC, ScreenBytes);
-        folder = scratchFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override { drawToBackBuffer = 0; }
     // Loads a 320x200 picture whose data are the given bytes.
@@ -38,10 +37,11 @@ protected:
     }
     void loadFile(const std::vector<uint8_t>& file) {
         const std::string path = folder + "/picture.pcx";
-        writeFile(path, file);
+        writeBytes(path, file);
         loadPcx(path.c_str());
     }
-    std::string folder;
+    TempFolder scratch;
+    const std::string folder = scratch.path;
 };
 
 TEST_F(PcxTest, RunAtTheStartFillsScreenAndLevelMap) {
@@ -179,11 +179,11 @@ TEST_F(PcxTest, LastRunPassingThePictureEndStopsAtTheEnd) {
 
 TEST_F(PcxTest, TruncatedAndTinyFilesAreSafe) {
     const std::vector<std::vector<uint8_t>> files = {
-        {},                                                         // empty
-        {10, 5, 1},                                                 // header cut short
-        pcxFile(0, 0, 319, 199, {}, {}),                            // header only
-        pcxFile(0, 0, 319, 199, {0xC4}, {}),                        // ends inside a run
-        pcxFile(0, 0, 319, 199, {0xC5, 0x06, 1, 2, 3}, {}),         // data, no palette
+        {},                                                  // empty
+        {10, 5, 1},                                          // header cut short
+        pcxFile(0, 0, 319, 199, {}, {}),                     // header only
+        pcxFile(0, 0, 319, 199, {0xC4}, {}),                 // ends inside a run
+        pcxFile(0, 0, 319, 199, {0xC5, 0x06, 1, 2, 3}, {}),  // data, no palette
     };
     StoredPalette[9] = {1, 2, 3};
     for (const auto& file : files) {

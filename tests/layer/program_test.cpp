@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "layer/harness/png_shot.h"
-#include "test_files.h"
+#include "tests/layer/probe_runs.h"
 
 namespace {
 
-std::string testFolder() { return scratchFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
-
 TEST(LayerProgram, BadCommandLinesEndWithStatusTwoAndOneLine) {
-    const std::string folder = testFolder();
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
     const std::vector<std::vector<std::string>> bad = {
         {"text", "--bogus"},
         {"text", "--headless", "--frame-cost", "fast"},
@@ -24,7 +23,7 @@ TEST(LayerProgram, BadCommandLinesEndWithStatusTwoAndOneLine) {
         {"text", "--headless", "--keys", "no-such-script.txt"},
     };
     for (const auto& args : bad) {
-        const ProbeRun run = runProbe(folder, args);
+        const ProgramRun run = runProbe(folder, args);
         EXPECT_EQ(run.status, 2) << args.back();
         EXPECT_EQ(run.out, "") << args.back();  // nothing started
         ASSERT_FALSE(run.err.empty());
@@ -33,19 +32,21 @@ TEST(LayerProgram, BadCommandLinesEndWithStatusTwoAndOneLine) {
 }
 
 TEST(LayerProgram, BadKeyScriptLineIsNamed) {
-    const std::string folder = testFolder();
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
     writeText(folder + "/keys.txt", "100 tap a\n# fine\n200 hold a\n");
-    const ProbeRun run = runProbe(folder, {"text", "--headless", "--keys", "keys.txt"});
+    const ProgramRun run = runProbe(folder, {"text", "--headless", "--keys", "keys.txt"});
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("keys.txt:3:"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
 }
 
 TEST(LayerProgram, TraceFileIsOpenedAtStartAndFlushedOnTheWayOut) {
-    const std::string folder = testFolder();
-    ProbeRun run = runProbe(folder, {"trace", "--headless", "--trace", "run.jsonl", "--until", "500"});
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
+    ProgramRun run = runProbe(folder, {"trace", "--headless", "--trace", "run.jsonl", "--until", "500"});
     EXPECT_EQ(run.status, 3) << run.err;
-    const std::vector<uint8_t> trace = readFile(folder + "/run.jsonl");
+    const std::vector<uint8_t> trace = readBytes(folder + "/run.jsonl");
     EXPECT_EQ(std::string(trace.begin(), trace.end()), "{\"frame\":1}\n{\"frame\":2}\n");
     // Without the option there is no stream; a file that cannot be made is a bad value.
     run = runProbe(folder, {"trace", "--headless", "--until", "500"});
@@ -55,8 +56,9 @@ TEST(LayerProgram, TraceFileIsOpenedAtStartAndFlushedOnTheWayOut) {
 }
 
 TEST(LayerProgram, HelpAndVersion) {
-    const std::string folder = testFolder();
-    ProbeRun run = runProbe(folder, {"text", "--help"});
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
+    ProgramRun run = runProbe(folder, {"text", "--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("--headless"), std::string::npos);
     run = runProbe(folder, {"text", "--version"});
@@ -65,25 +67,28 @@ TEST(LayerProgram, HelpAndVersion) {
 }
 
 TEST(LayerProgram, StartUpTextComesOutByteForByte) {
-    const std::string folder = testFolder();
-    const ProbeRun run = runProbe(folder, {"text", "--headless"});
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
+    const ProgramRun run = runProbe(folder, {"text", "--headless"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "Run TONEPREP.EXE\r\n");
     EXPECT_EQ(run.err, "");
 }
 
 TEST(LayerProgram, ColoursBecomeAnsiOnlyWhenTheyChange) {
-    const std::string folder = testFolder();
-    const ProbeRun run = runProbe(folder, {"colours", "--headless"});
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
+    const ProgramRun run = runProbe(folder, {"colours", "--headless"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "\x1b[93;40mA\x1b[0mB\r\n\xc3\xa4\xc3\xb6\r\n");
 }
 
 TEST(LayerProgram, ColoursLeftSetAreResetAtTheEndAlsoInAFile) {
-    const std::string folder = testFolder();
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
     // Into a file: the colour, the text and the reset (so showing the file later leaves the reader's
     // terminal as it was), but no cursor movement.
-    const ProbeRun run = runProbe(folder, {"leftcolour", "--headless"});
+    const ProgramRun run = runProbe(folder, {"leftcolour", "--headless"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "\x1b[91;44mx\x1b[0m");
     // On a terminal: the cursor goes where asked and the colours are reset at the end.
@@ -94,9 +99,10 @@ TEST(LayerProgram, ColoursLeftSetAreResetAtTheEndAlsoInAFile) {
 }
 
 TEST(LayerProgram, TextModeStartsOnAClearedTerminal) {
-    const std::string folder = testFolder();
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
     // Into a file: only the text.
-    const ProbeRun run = runProbe(folder, {"textmode", "--headless"});
+    const ProgramRun run = runProbe(folder, {"textmode", "--headless"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "Bye");
     // On a terminal the mode switch blanks it and puts the cursor at the top left first.
@@ -107,47 +113,53 @@ TEST(LayerProgram, TextModeStartsOnAClearedTerminal) {
 }
 
 TEST(LayerProgram, ExitHooksRunNewestFirstAndOnceEvenWhenOneExits) {
-    const std::string folder = testFolder();
-    const ProbeRun run = runProbe(folder, {"hooks", "--headless"});
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
+    const ProgramRun run = runProbe(folder, {"hooks", "--headless"});
     EXPECT_EQ(run.status, 7);
     EXPECT_EQ(run.out, "second hook\nfirst hook\n");
 }
 
 TEST(LayerProgram, FatalErrorPrintsOneLineRunsTheHooksAndEndsWithOne) {
-    const std::string folder = testFolder();
-    const ProbeRun run = runProbe(folder, {"fatal", "--headless"});
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
+    const ProgramRun run = runProbe(folder, {"fatal", "--headless"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "Error: Unknown module format\nhook ran\n");
     EXPECT_EQ(run.out, "");
 }
 
 TEST(LayerProgram, MissingPictureEndsWithOneAndNoMessage) {
-    const std::string folder = testFolder();
-    const ProbeRun run = runProbe(folder, {"missing", "--headless"});
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
+    const ProgramRun run = runProbe(folder, {"missing", "--headless"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "hook ran\n");  // only the exit hook speaks
     EXPECT_EQ(run.out, "");
 }
 
 TEST(LayerProgram, SignalEndsTheRunAtTheNextPumpPointThroughTheHooks) {
-    const std::string folder = testFolder();
-    const ProbeRun run = runProbe(folder, {"signal", "--headless"});
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
+    const ProgramRun run = runProbe(folder, {"signal", "--headless"});
     EXPECT_EQ(run.status, 128 + 15);
     EXPECT_EQ(run.out, "after the signal\n");
     EXPECT_EQ(run.err, "hook ran\n");
 }
 
 TEST(LayerProgram, WindowPlatformShowsAPictureAndEndsWhenClosed) {
-    const std::string folder = testFolder();
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
     const std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
-    ProbeRun run = runProbe(folder, {"close"}, env);
+    ProgramRun run = runProbe(folder, {"close"}, env);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "hook ran\n");
     // The window back end shoots the same picture as the headless one (real time: the fade of
     // 192 ms is long done at 1500 ms).
     std::vector<uint8_t> pixels(64000);
     for (int i = 0; i < 64000; i++) pixels[i] = static_cast<uint8_t>(i % 251);
-    writeFile(folder + "/test.pcx", pcxFile(0, 0, 319, 199, pcxEncode(pixels, 320, 200), std::vector<uint8_t>(768, 200)));
+    writeBytes(folder + "/test.pcx",
+               pcxFile(0, 0, 319, 199, pcxEncode(pixels, 320, 200), std::vector<uint8_t>(768, 200)));
     std::vector<std::string> windowEnv = env;
     windowEnv.push_back("PROBE_PICTURE=test.pcx");
     run = runProbe(folder, {"picture", "--square-pixels", "--shot", "1500:shot.png", "--until", "1600"}, windowEnv);
@@ -159,62 +171,69 @@ TEST(LayerProgram, WindowPlatformShowsAPictureAndEndsWhenClosed) {
 }
 
 TEST(LayerProgram, WindowKeyEventsReachTheConsoleAndTheHandler) {
-    const std::string folder = testFolder();
-    const ProbeRun run = runProbe(folder, {"windowkeys"}, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
+    const ProgramRun run = runProbe(folder, {"windowkeys"}, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "97 132 0 72 27 | 1 1 none\n");
 }
 
 TEST(LayerProgram, WindowHasItsSmallestSizeAndSwitchesFullScreenByF11AndAltEnter) {
-    const std::string folder = testFolder();
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
     const std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
     for (const char* pixels : {"", "--square-pixels"}) {
         std::vector<std::string> arguments = {"windowframe"};
         if (*pixels) arguments.push_back(pixels);
-        const ProbeRun run = runProbe(folder, arguments, env);
+        const ProgramRun run = runProbe(folder, arguments, env);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out, "min 320x240 window full window full window full | 0\n") << pixels;
     }
 }
 
 TEST(LayerProgram, VirtualClockOfWaitsPollsAndFrames) {
-    const std::string folder = testFolder();
-    ProbeRun run = runProbe(folder, {"clock", "--headless"});
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
+    ProgramRun run = runProbe(folder, {"clock", "--headless"});
     EXPECT_EQ(run.out, "250 251 263\n");
     run = runProbe(folder, {"clock", "--headless", "--frame-cost", "0"});
     EXPECT_EQ(run.out, "250 251 251\n");
 }
 
 TEST(LayerProgram, UntilEndsTheRunWithThree) {
-    const std::string folder = testFolder();
-    const ProbeRun run = runProbe(folder, {"random", "--headless", "--seed", "5", "--until", "60000"});
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
+    const ProgramRun run = runProbe(folder, {"random", "--headless", "--seed", "5", "--until", "60000"});
     EXPECT_EQ(run.status, 3);
 }
 
 TEST(LayerProgram, HeadlessRunWithoutAnEndStopsAfterAnHourOfItsClock) {
-    const std::string folder = testFolder();
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
     // Waits for a key that never comes.
-    const ProbeRun run = runProbe(folder, {"keys", "--headless"});
+    const ProgramRun run = runProbe(folder, {"keys", "--headless"});
     EXPECT_EQ(run.status, 3);
     EXPECT_NE(run.err.find("--until"), std::string::npos) << run.err;
 }
 
 TEST(LayerProgram, ConsoleKeysFromTheScript) {
-    const std::string folder = testFolder();
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
     writeText(folder + "/keys.txt",
               "10 tap a\n+100 down lshift\n+10 tap b\n+10 up lshift\n+100 type ö1\n+200 tap up\n+100 tap kp8\n"
               "+100 tap enter\n+100 tap esc\n");
-    const ProbeRun run = runProbe(folder, {"keys", "--headless", "--keys", "keys.txt", "--until", "5000"});
+    const ProgramRun run = runProbe(folder, {"keys", "--headless", "--keys", "keys.txt", "--until", "5000"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "97 66 148 49 0 72 0 72 13 27 \n");
 }
 
 TEST(LayerProgram, HeldKeysWhileTheHandlerIsInstalled) {
-    const std::string folder = testFolder();
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
     writeText(folder + "/keys.txt",
               "100 down a\n200 down up\n300 down kp8\n400 up up\n410 up kp8\n500 up a\n"
               "600 tap kpenter\n700 down esc\n");
-    const ProbeRun run = runProbe(folder, {"held", "--headless", "--keys", "keys.txt", "--until", "5000"});
+    const ProgramRun run = runProbe(folder, {"held", "--headless", "--keys", "keys.txt", "--until", "5000"});
     EXPECT_EQ(run.status, 0) << run.err;
     // The grey Up and keypad 8 are one entry: pressing the second changes nothing, and the entry
     // goes at the first release.
@@ -222,15 +241,17 @@ TEST(LayerProgram, HeldKeysWhileTheHandlerIsInstalled) {
 }
 
 TEST(LayerProgram, RestoreKeyboardWaitsForTheRelease) {
-    const std::string folder = testFolder();
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
     writeText(folder + "/keys.txt", "100 down a\n+900 up a\n");
-    const ProbeRun run = runProbe(folder, {"restore", "--headless", "--keys", "keys.txt", "--until", "5000"});
+    const ProgramRun run = runProbe(folder, {"restore", "--headless", "--keys", "keys.txt", "--until", "5000"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "down at 100\nrestored at 1000\n");
 }
 
 TEST(LayerProgram, ShotOfAFadedInPictureMatchesThePicture) {
-    const std::string folder = testFolder();
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
     std::vector<uint8_t> pixels(64000);
     for (int i = 0; i < 64000; i++) pixels[i] = static_cast<uint8_t>((i % 320) ^ (i / 320));
     std::vector<uint8_t> palette(768);
@@ -239,12 +260,11 @@ TEST(LayerProgram, ShotOfAFadedInPictureMatchesThePicture) {
         palette[i * 3 + 1] = static_cast<uint8_t>(255 - i);
         palette[i * 3 + 2] = static_cast<uint8_t>((i * 37) & 0xFF);
     }
-    writeFile(folder + "/test.pcx", pcxFile(0, 0, 319, 199, pcxEncode(pixels, 320, 200), palette));
+    writeBytes(folder + "/test.pcx", pcxFile(0, 0, 319, 199, pcxEncode(pixels, 320, 200), palette));
     // fadeIn(3) takes 64 x 3 ms from time 0: at 100 ms it is half way, at 192 ms complete.
-    const ProbeRun run = runProbe(folder,
-                                  {"picture", "--headless", "--shot", "100:half.png", "--shot", "192:full.png",
-                                   "--until", "300"},
-                                  {"PROBE_PICTURE=test.pcx"});
+    const ProgramRun run = runProbe(
+        folder, {"picture", "--headless", "--shot", "100:half.png", "--shot", "192:full.png", "--until", "300"},
+        {"PROBE_PICTURE=test.pcx"});
     EXPECT_EQ(run.status, 3) << run.err;
     const PngPicture full = readIndexedPng(folder + "/full.png");
     ASSERT_TRUE(full.ok);
@@ -264,7 +284,8 @@ TEST(LayerProgram, ShotOfAFadedInPictureMatchesThePicture) {
 }
 
 TEST(LayerProgram, FadesStepByStep) {
-    const std::string folder = testFolder();
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
     struct Step {
         uint32_t atMs;
         int reg;
@@ -277,8 +298,14 @@ TEST(LayerProgram, FadesStepByStep) {
     const Case cases[] = {
         // Black to (63, 10, 0): red arrives after 63 steps, green after 10; (40,40,40) to (20,50,60)
         // only rises where it is below.
-        {"in", {{1, 0, 1, 1, 0}, {10, 0, 10, 10, 0}, {62, 0, 62, 10, 0}, {63, 0, 63, 10, 0}, {64, 0, 63, 10, 0},
-                {1, 1, 40, 41, 41}, {64, 1, 40, 50, 60}}},
+        {"in",
+         {{1, 0, 1, 1, 0},
+          {10, 0, 10, 10, 0},
+          {62, 0, 62, 10, 0},
+          {63, 0, 63, 10, 0},
+          {64, 0, 63, 10, 0},
+          {1, 1, 40, 41, 41},
+          {64, 1, 40, 50, 60}}},
         // White to black in 63 steps; the 64th changes nothing but is still waited.
         {"out", {{1, 0, 62, 62, 62}, {62, 0, 1, 1, 1}, {63, 0, 0, 0, 0}}},
         // (30, 0, 0): the first step takes grey 10 and gives (29, 1, 1).
@@ -290,7 +317,7 @@ TEST(LayerProgram, FadesStepByStep) {
             args.push_back("--shot");
             args.push_back(std::to_string(s.atMs) + ":" + c.kind + std::to_string(s.atMs) + ".png");
         }
-        const ProbeRun run = runProbe(folder, args, {std::string("PROBE_FADE=") + c.kind});
+        const ProgramRun run = runProbe(folder, args, {std::string("PROBE_FADE=") + c.kind});
         EXPECT_EQ(run.status, 3) << c.kind << run.err;
         for (const Step& s : c.steps) {
             const PngPicture shot = readIndexedPng(folder + "/" + c.kind + std::to_string(s.atMs) + ".png");
@@ -306,13 +333,14 @@ TEST(LayerProgram, FadesStepByStep) {
 }
 
 TEST(LayerProgram, SameSeedAndKeysGiveIdenticalShots) {
-    const std::string folder = testFolder();
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
     writeText(folder + "/keys.txt", "300 tap a\n+500 type xyz\n");
     auto shoot = [&](const std::string& seed, const std::string& name) {
-        const ProbeRun run = runProbe(folder, {"random", "--headless", "--seed", seed, "--keys", "keys.txt", "--shot",
-                                               "2000:" + name, "--until", "2001"});
+        const ProgramRun run = runProbe(folder, {"random", "--headless", "--seed", seed, "--keys", "keys.txt", "--shot",
+                                                 "2000:" + name, "--until", "2001"});
         EXPECT_EQ(run.status, 3) << run.err;
-        return readFile(folder + "/" + name);
+        return readBytes(folder + "/" + name);
     };
     const auto first = shoot("42", "one.png");
     const auto second = shoot("42", "two.png");
@@ -323,14 +351,17 @@ TEST(LayerProgram, SameSeedAndKeysGiveIdenticalShots) {
 }
 
 TEST(LayerProgram, HeadlessAudioGoesToAWavFileAsVirtualTimePasses) {
-    const std::string folder = testFolder();
-    const ProbeRun run = runProbe(folder, {"audio", "--headless", "--audio-out", "music.wav", "--until", "1500"});
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
+    const ProgramRun run = runProbe(folder, {"audio", "--headless", "--audio-out", "music.wav", "--until", "1500"});
     EXPECT_EQ(run.status, 3) << run.err;
-    const std::vector<uint8_t> wav = readFile(folder + "/music.wav");
+    const std::vector<uint8_t> wav = readBytes(folder + "/music.wav");
     ASSERT_EQ(wav.size(), 44u + 1500u * 8u * 4u);  // 8000 frames a second, 4 bytes a frame
     EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
     EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
-    auto le32 = [&](size_t at) { return wav[at] | wav[at + 1] << 8 | wav[at + 2] << 16 | static_cast<uint32_t>(wav[at + 3]) << 24; };
+    auto le32 = [&](size_t at) {
+        return wav[at] | wav[at + 1] << 8 | wav[at + 2] << 16 | static_cast<uint32_t>(wav[at + 3]) << 24;
+    };
     EXPECT_EQ(le32(4), wav.size() - 8);
     EXPECT_EQ(le32(24), 8000u);
     EXPECT_EQ(le32(40), wav.size() - 44);
@@ -344,16 +375,18 @@ TEST(LayerProgram, HeadlessAudioGoesToAWavFileAsVirtualTimePasses) {
 }
 
 TEST(LayerProgram, HeadlessAudioWithoutAFileOpensAndStaysSilent) {
-    const std::string folder = testFolder();
-    const ProbeRun run = runProbe(folder, {"audio", "--headless", "--until", "100"});
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
+    const ProgramRun run = runProbe(folder, {"audio", "--headless", "--until", "100"});
     EXPECT_EQ(run.status, 3);
 }
 
 TEST(LayerProgram, AudioFileOfARunWithoutMusicIsAnEmptyWav) {
-    const std::string folder = testFolder();
-    const ProbeRun run = runProbe(folder, {"text", "--headless", "--audio-out", "none.wav"});
+    const TempFolder scratch;
+    const std::string& folder = scratch.path;
+    const ProgramRun run = runProbe(folder, {"text", "--headless", "--audio-out", "none.wav"});
     EXPECT_EQ(run.status, 0);
-    const std::vector<uint8_t> wav = readFile(folder + "/none.wav");
+    const std::vector<uint8_t> wav = readBytes(folder + "/none.wav");
     ASSERT_EQ(wav.size(), 44u);
     EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
     EXPECT_EQ(wav[40] | wav[41] | wav[42] | wav[43], 0);
@@ -374,10 +407,12 @@ TEST(LayerProgram, AMissingScreenshotFailsTheRun) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shot);
-        const std::string folder = testFolder();
+        const TempFolder scratch;
+        const std::string& folder = scratch.path;
         std::vector<uint8_t> pixels(64000, 1);
-        writeFile(folder + "/test.pcx", pcxFile(0, 0, 319, 199, pcxEncode(pixels, 320, 200), std::vector<uint8_t>(768, 0)));
-        const ProbeRun run =
+        writeBytes(folder + "/test.pcx",
+                   pcxFile(0, 0, 319, 199, pcxEncode(pixels, 320, 200), std::vector<uint8_t>(768, 0)));
+        const ProgramRun run =
             runProbe(folder, {"picture", "--headless", "--shot", c.shot, "--until", "500"}, {"PROBE_PICTURE=test.pcx"});
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.err.substr(0, strlen(c.errorStart)), c.errorStart);

@@ -1,10 +1,13 @@
 // What the drawing statements put into the picture, pixel for pixel where it matters.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <set>
 #include <string>
 
-#include "tests/pictures/temp_files.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 #include "tools/pictures/compiler.h"
 
 namespace {
@@ -205,7 +208,8 @@ TEST(PictureDrawing, RepeatLetAndMirror) {
     EXPECT_EQ(count(nested, 150), 6);
     EXPECT_EQ(at(nested, 210, 70), 150);
 
-    const CompiledPicture moved = compiled("at 50 60\nrect wall 0 0 2 2\nrepeat 2 10 0\npixel wall 0 5\nend\nend\npixel wall 0 0\n");
+    const CompiledPicture moved =
+        compiled("at 50 60\nrect wall 0 0 2 2\nrepeat 2 10 0\npixel wall 0 5\nend\nend\npixel wall 0 0\n");
     EXPECT_EQ(at(moved, 50, 60), 150);
     EXPECT_EQ(at(moved, 51, 61), 150);
     EXPECT_EQ(at(moved, 50, 65), 150);
@@ -231,7 +235,8 @@ TEST(PictureDrawing, TextUsesTheBuiltInLetters) {
 }
 
 TEST(PictureDrawing, IncludesComeFromTheFolderOfTheSourceAndReportTheirOwnLines) {
-    const auto dir = testFolder();
+    const TempFolder folder;
+    const std::filesystem::path dir = folder.path;
     std::filesystem::create_directories(dir / "shared");
     writeText(dir / "shared" / "house.pal", "colour back wall 150 40,40,60\n\ncolour solid wall 151 1,1,1\n");
     writeText(dir / "room.pic", "include house.pal\nrect wall 0 0 5 5\n" + Starts);

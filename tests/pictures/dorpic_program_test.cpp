@@ -2,22 +2,22 @@
 // and a dependency list that names the included files.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <filesystem>
+
 #include <cstring>
-#include <sys/wait.h>
 
 #include "layer/pcx.h"
 #include "layer/video.h"
 #include "play/game_state.h"
 #include "play/level_setup.h"
-#include "tests/pictures/temp_files.h"
+#include "tests/support/files.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-int runDorpic(const std::filesystem::path& dir, const std::string& args) {
-    const std::string command = "cd '" + dir.string() + "' && '" DORPIC_PATH "' " + args + " 2> errors.txt";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+ProgramRun runDorpic(const std::filesystem::path& dir, const std::vector<std::string>& arguments) {
+    return runProgram(DORPIC_PATH, arguments, {.folder = dir.string()});
 }
 
 const char* const Room =
@@ -34,12 +34,15 @@ const char* const Room =
 }  // namespace
 
 TEST(DorpicProgram, WritesThePictureAndItsDependencies) {
-    const auto dir = testFolder();
+    const TempFolder folder;
+    const std::filesystem::path dir = folder.path;
     std::filesystem::create_directories(dir / "shared");
-    writeText(dir / "shared" / "walls.pal", "ramp back wall 140 147 20,20,30 90,80,100\ncolour solid floor 20 90,60,30\n");
+    writeText(dir / "shared" / "walls.pal",
+              "ramp back wall 140 147 20,20,30 90,80,100\ncolour solid floor 20 90,60,30\n");
     writeText(dir / "room.pic", Room);
-    ASSERT_EQ(runDorpic(dir, "-I shared --depfile room.d --deptarget out/room.pcx room.pic room.pcx"), 0)
-        << readText(dir / "errors.txt");
+    const ProgramRun run =
+        runDorpic(dir, {"-I", "shared", "--depfile", "room.d", "--deptarget", "out/room.pcx", "room.pic", "room.pcx"});
+    ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(std::filesystem::exists(dir / "room.pcx"));
     const std::string deps = readText(dir / "room.d");
     EXPECT_EQ(deps.rfind("out/room.pcx:", 0), 0u) << deps;
@@ -48,23 +51,28 @@ TEST(DorpicProgram, WritesThePictureAndItsDependencies) {
 }
 
 TEST(DorpicProgram, AFailedPictureLeavesNoFileAndNamesTheLine) {
-    const auto dir = testFolder();
+    const TempFolder folder;
+    const std::filesystem::path dir = folder.path;
     writeText(dir / "bad.pic", "colour solid wall 150 1,2,3\nstart 1 10 100\nstart 2 20 100\nstart 3 30 100\n");
     writeText(dir / "bad.pcx", "an old picture");
-    EXPECT_EQ(runDorpic(dir, "bad.pic bad.pcx"), 1);
+    const ProgramRun run = runDorpic(dir, {"bad.pic", "bad.pcx"});
+    EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "bad.pcx"));
-    EXPECT_NE(readText(dir / "errors.txt").find("bad.pic:1:"), std::string::npos) << readText(dir / "errors.txt");
-    EXPECT_EQ(runDorpic(dir, "bad.pic"), 2);
+    EXPECT_NE(run.err.find("bad.pic:1:"), std::string::npos) << run.err;
+    EXPECT_EQ(runDorpic(dir, {"bad.pic"}).status, 2);
 }
 
 // The markers we write are the ones the game's own set-up finds: commandos at their start points,
 // enemies of the right kinds one pixel up and left of the marker, no marker colour left behind.
 TEST(DorpicProgram, TheGameFindsTheMarkersWeWrote) {
-    const auto dir = testFolder();
+    const TempFolder folder;
+    const std::filesystem::path dir = folder.path;
     std::filesystem::create_directories(dir / "shared");
-    writeText(dir / "shared" / "walls.pal", "ramp back wall 140 147 20,20,30 90,80,100\ncolour solid floor 20 90,60,30\n");
+    writeText(dir / "shared" / "walls.pal",
+              "ramp back wall 140 147 20,20,30 90,80,100\ncolour solid floor 20 90,60,30\n");
     writeText(dir / "room.pic", Room);
-    ASSERT_EQ(runDorpic(dir, "-I shared room.pic room.pcx"), 0) << readText(dir / "errors.txt");
+    const ProgramRun run = runDorpic(dir, {"-I", "shared", "room.pic", "room.pcx"});
+    ASSERT_EQ(run.status, 0) << run.err;
 
     videoMode = GraphicsMode;
     drawToBackBuffer = 1;

@@ -1,6 +1,8 @@
 // The PCX writer: the byte layout other readers need, and a faithful round trip through the game's loader.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -8,7 +10,9 @@
 #include "layer/palette.h"
 #include "layer/pcx.h"
 #include "layer/video.h"
-#include "tests/pictures/temp_files.h"
+#include "tests/support/files.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
 #include "tools/pictures/pcx_writer.h"
 
 namespace {
@@ -119,8 +123,8 @@ TEST(PcxWriter, HeaderFields) {
         size_t at;
         int size;
         int value;
-    } fields[] = {{0, 1, 10}, {1, 1, 5}, {2, 1, 1}, {3, 1, 8}, {4, 2, 0}, {6, 2, 0}, {8, 2, 319},
-                  {10, 2, 199}, {0x41, 1, 1}, {0x42, 2, 320}, {0x44, 2, 1}};
+    } fields[] = {{0, 1, 10},  {1, 1, 5},    {2, 1, 1},    {3, 1, 8},      {4, 2, 0},   {6, 2, 0},
+                  {8, 2, 319}, {10, 2, 199}, {0x41, 1, 1}, {0x42, 2, 320}, {0x44, 2, 1}};
     for (const Field& fl : fields) {
         SCOPED_TRACE(fl.at);
         EXPECT_EQ(fl.size == 1 ? f[fl.at] : word(f, fl.at), fl.value);
@@ -130,7 +134,8 @@ TEST(PcxWriter, HeaderFields) {
 // Everything written comes back through the game's own loader: pixels into the drawing target and
 // LevelMap, the palette divided by 4.
 TEST(PcxWriter, RoundTripThroughTheGameLoader) {
-    const auto dir = testFolder();
+    const TempFolder folder;
+    const std::filesystem::path dir = folder.path;
     const std::vector<uint8_t> pixels = everyValue(320, 200);
     const std::vector<Rgb> pal = testPalette();
     const std::string path = (dir / "round.pcx").string();
@@ -162,21 +167,22 @@ TEST(PcxWriter, RoundTripThroughTheGameLoader) {
 
 // ImageMagick, an independent reader, sees a 320x200 PCX whose every pixel has the palette colour we meant.
 TEST(PcxWriter, ImageMagickReadsTheSamePicture) {
-    if (std::string(IDENTIFY_PATH).empty() || std::string(CONVERT_PATH).empty()) GTEST_SKIP() << "ImageMagick is not installed";
-    const auto dir = testFolder();
+    if (std::string(IDENTIFY_PATH).empty() || std::string(CONVERT_PATH).empty())
+        GTEST_SKIP() << "ImageMagick is not installed";
+    const TempFolder folder;
+    const std::filesystem::path dir = folder.path;
     const std::vector<uint8_t> pixels = everyValue(320, 200);
     const std::vector<Rgb> pal = testPalette();
     const auto pcx = dir / "magick.pcx";
     ASSERT_TRUE(writePcx(pcx.string(), pixels.data(), 320, 200, pal.data()));
 
-    const auto info = dir / "info.txt";
-    const std::string identify = std::string(IDENTIFY_PATH) + " -format '%m %w %h' '" + pcx.string() + "' > '" + info.string() + "'";
-    ASSERT_EQ(std::system(identify.c_str()), 0);
-    EXPECT_EQ(readText(info), "PCX 320 200");
+    const ProgramRun identify = runProgram(IDENTIFY_PATH, {"-format", "%m %w %h", pcx.string()});
+    ASSERT_EQ(identify.status, 0) << identify.err;
+    EXPECT_EQ(identify.out, "PCX 320 200");
 
     const auto rgb = dir / "pixels.rgb";
-    const std::string convert = std::string(CONVERT_PATH) + " '" + pcx.string() + "' -depth 8 'rgb:" + rgb.string() + "'";
-    ASSERT_EQ(std::system(convert.c_str()), 0);
+    const ProgramRun convert = runProgram(CONVERT_PATH, {pcx.string(), "-depth", "8", "rgb:" + rgb.string()});
+    ASSERT_EQ(convert.status, 0) << convert.err;
     const std::string bytes = readText(rgb);
     ASSERT_EQ(bytes.size(), 320u * 200u * 3u);
     for (int i = 0; i < 320 * 200; ++i) {
@@ -188,7 +194,8 @@ TEST(PcxWriter, ImageMagickReadsTheSamePicture) {
 }
 
 TEST(PcxWriter, UnwritablePathFailsWithoutAFile) {
-    const auto dir = testFolder();
+    const TempFolder folder;
+    const std::filesystem::path dir = folder.path;
     const std::vector<uint8_t> pixels(320 * 200, 0);
     const std::vector<Rgb> pal = testPalette();
     EXPECT_FALSE(writePcx((dir / "missing" / "x.pcx").string(), pixels.data(), 320, 200, pal.data()));

@@ -11,44 +11,30 @@
 #include "play/frame.h"
 #include "play/level_setup.h"
 #include "tests/play/play_fixture.h"
+#include "tests/support/pcx_writer.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-// Writes a 320x200 picture as a PCX file: every byte as a run of one, then the palette.
-void writePcx(const std::string& name, const std::vector<uint8_t>& pixels) {
-    FILE* f = fopen(name.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    uint8_t header[128] = {10, 5, 1, 8};
-    header[8] = 319 & 0xFF;
-    header[9] = 319 >> 8;
-    header[10] = 199;
-    fwrite(header, 1, sizeof header, f);
-    for (uint8_t p : pixels) {
-        const uint8_t run[2] = {0xC1, p};
-        fwrite(run, 1, 2, f);
-    }
-    fputc(12, f);
-    for (int i = 0; i < 768; ++i) fputc(i % 256, f);
-    fclose(f);
+// A 320x200 picture as a PCX file, with a palette of every shade of grey.
+void writePicture(const std::string& name, const std::vector<uint8_t>& pixels) {
+    std::vector<uint8_t> palette(768);
+    for (int i = 0; i < 768; ++i) palette[i] = static_cast<uint8_t>(i % 256);
+    writePcx(name, pixels, 320, 200, palette);
 }
 
 class LevelSetUp : public PlayField {
-protected:
+  protected:
     void SetUp() override {
         PlayField::SetUp();
-        char pattern[] = "/tmp/play_level_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
         char here[4096];
         ASSERT_NE(getcwd(here, sizeof here), nullptr);
         previous = here;
-        ASSERT_EQ(chdir(folder.c_str()), 0);
+        ASSERT_EQ(chdir(folder.path.c_str()), 0);
         drawToBackBuffer = 1;
     }
     void TearDown() override {
         ASSERT_EQ(chdir(previous.c_str()), 0);
-        std::string command = "rm -rf '" + folder + "'";
-        ASSERT_EQ(system(command.c_str()), 0);
         PlayField::TearDown();
     }
     // A picture of one colour with a marker pixel for commando 1 at (x, y) on a floor.
@@ -57,7 +43,8 @@ protected:
         p[markerY * 320 + markerX] = 251;
         return p;
     }
-    std::string folder, previous;
+    TempFolder folder;
+    std::string previous;
 };
 
 TEST_F(LevelSetUp, BriefingTextFollowsModeAndTheSecretLevel) {
@@ -74,8 +61,8 @@ TEST_F(LevelSetUp, BriefingTextFollowsModeAndTheSecretLevel) {
 }
 
 TEST_F(LevelSetUp, TheSecretPictureIsLoadedOverTheFirstLevel) {
-    writePcx("level1.pcx", picture(200, 10, 20));
-    writePcx("salaja.pcx", picture(201, 30, 40));
+    writePicture("level1.pcx", picture(200, 10, 20));
+    writePicture("salaja.pcx", picture(201, 30, 40));
     secretLevelPending = 1;
     levelIndex = -1;  // the secret briefing took it below 0
     enemies.enemyCount = 7;
@@ -92,8 +79,8 @@ TEST_F(LevelSetUp, TheSecretPictureIsLoadedOverTheFirstLevel) {
 }
 
 TEST_F(LevelSetUp, BattleLoadsTheChosenArena) {
-    writePcx("S-ONE.PCX", picture(202, 50, 60));
-    writePcx("S-TWO.PCX", picture(203, 70, 80));
+    writePicture("S-ONE.PCX", picture(202, 50, 60));
+    writePicture("S-TWO.PCX", picture(203, 70, 80));
     snprintf(ArenaList[0], NameSlot, "S-ONE.PCX");
     snprintf(ArenaList[1], NameSlot, "S-TWO.PCX");
     arenaCount = 2;
@@ -107,7 +94,7 @@ TEST_F(LevelSetUp, BattleLoadsTheChosenArena) {
 
 TEST_F(LevelSetUp, TheFirstFrameShowsTheSeparatorTheCommandosAndTheIcons) {
     std::vector<uint8_t> p(ScreenBytes, 0);
-    writePcx("level3.pcx", p);
+    writePicture("level3.pcx", p);
     levelIndex = 2;
     loadLevelPicture();
     place(0, 100, 96);
@@ -131,7 +118,7 @@ TEST_F(LevelSetUp, TheBriefingIsRecolouredInItsRowsAndAKeyStillHeldEndsItAtOnce)
     p[59 * 320 + 318] = 77;  // last recoloured column of the last recoloured row
     p[59 * 320 + 319] = 77;  // the last column is left alone
     p[60 * 320 + 100] = 77;  // and so is row 60
-    writePcx("joukkio.pcx", p);
+    writePicture("joukkio.pcx", p);
     levelIndex = 0;
     press(Scan::Right);
     keysDown = 1;

@@ -2,20 +2,14 @@
 
 #include <cstring>
 
-#include "layer/platform.h"
 #include "layer/random.h"
+#include "tests/support/headless_layer.h"
 
 namespace {
 
-// The layer is started once, headless and without frame pauses, the way the game runs in a test harness.
 class PlayEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static char name[] = "play_tests", headless[] = "--headless", cost[] = "--frame-cost", zero[] = "0";
-        static char* argv[] = {name, headless, cost, zero, nullptr};
-        platformStart(4, argv);
-        ASSERT_TRUE(allocateBuffers());
-    }
+  public:
+    void SetUp() override { startHeadlessLayer(); }
 };
 const auto* const environment = ::testing::AddGlobalTestEnvironment(new PlayEnvironment);
 

@@ -6,7 +6,7 @@
 #include "shell/hiscores.h"
 #include "shell/quotations.h"
 #include "tests/shell/shell_fixtures.h"
-#include "tests/sound/module_writer.h"
+#include "tests/support/module_writer.h"
 
 namespace {
 // Every run gets a deadline of virtual time, so a wrong turn fails (status 3) instead of hanging.

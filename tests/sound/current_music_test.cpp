@@ -2,7 +2,6 @@
 #include "play/current_music.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -11,7 +10,9 @@
 #include "layer/backends/backends.h"
 #include "layer/sound_kit.h"
 #include "play/game_state.h"
-#include "tests/sound/module_writer.h"
+#include "tests/support/files.h"
+#include "tests/support/module_writer.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ protected:
         config.device = SoundDeviceSilence;
         std::vector<uint8_t> bytes(SoundConfigBytes);
         encodeSoundConfig(config, bytes.data());
-        writeFile(file("midas.cfg"), bytes);
+        writeBytes(file("midas.cfg"), bytes);
         soundUseModules(&OpenmptModules);
         soundSetDefaults();
         soundLoadConfig(file("midas.cfg").c_str());
@@ -33,19 +34,14 @@ protected:
     void TearDown() override {
         soundClose();
         currentMusic = nullptr;
-        for (const std::string& f : written) std::remove(f.c_str());
     }
-    std::string file(const std::string& name) {
-        std::string path = testing::TempDir() + "current-music-" + std::to_string(getpid()) + "-" + name;
-        written.push_back(path);
-        return path;
-    }
+    std::string file(const std::string& name) { return folder.file(name); }
     std::string module(const std::string& name, const std::vector<uint8_t>& bytes) {
         std::string path = file(name);
-        writeFile(path, bytes);
+        writeBytes(path, bytes);
         return path;
     }
-    std::vector<std::string> written;
+    TempFolder folder;
 };
 
 TEST_F(CurrentMusic, StartingAnotherTuneStopsAndFreesTheOneBefore) {

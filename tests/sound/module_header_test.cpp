@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "layer/sound_kit.h"
-#include "tests/sound/module_writer.h"
+#include "tests/support/module_writer.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ struct Mark {
 struct HeaderCase {
     const char* what;
     std::vector<Mark> marks;
-    size_t length;          // bytes of the file (the buffer is always 1084 long)
-    const char* expected;   // player name, or nullptr for none
+    size_t length;         // bytes of the file (the buffer is always 1084 long)
+    const char* expected;  // player name, or nullptr for none
 };
 
 std::string playerFor(const HeaderCase& c) {
@@ -76,8 +76,7 @@ const HeaderCase headerCases[] = {
 };
 
 TEST(ModuleHeader, PicksThePlayerByItsSignature) {
-    for (const HeaderCase& c : headerCases)
-        EXPECT_EQ(playerFor(c), c.expected ? c.expected : "none") << c.what;
+    for (const HeaderCase& c : headerCases) EXPECT_EQ(playerFor(c), c.expected ? c.expected : "none") << c.what;
 }
 
 TEST(ModuleHeader, PlayersAreAskedInTheOrderS3mModMtm) {

@@ -5,10 +5,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "layer/sound_config.h"
+#include "tests/support/files.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -50,7 +54,7 @@ TEST(SoundConfig, DefaultsAreAutodetectAt44100AndValid) {
 }
 
 struct BadValue {
-    int word;        // which setting
+    int word;  // which setting
     uint16_t value;
     const char* text;
 };
@@ -101,37 +105,30 @@ TEST(SoundConfig, WrongSizeIsReportedWithTheSize) {
         SoundConfig out{};
         SoundConfigCheck check = parseSoundConfig(b.data(), size, out);
         EXPECT_EQ(check.problem, SoundConfigProblem::WrongSize);
-        EXPECT_EQ(describe(check),
-                  "midas.cfg is " + std::to_string(size) + " bytes long, it must be 14");
+        EXPECT_EQ(describe(check), "midas.cfg is " + std::to_string(size) + " bytes long, it must be 14");
     }
 }
 
 TEST(SoundConfig, ToolWritesTheSameBytesTheGameReads) {
-    std::string path = testing::TempDir() + "midascfg-test-" + std::to_string(getpid()) + ".cfg";
-    std::string command = std::string(MIDASCFG_TOOL) + " " + path + " rate=22050 stereo=0 buffer=1024";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    FILE* f = fopen(path.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    std::vector<uint8_t> got(32);
-    got.resize(fread(got.data(), 1, got.size(), f));
-    fclose(f);
+    TempFolder folder;
+    const std::string path = folder.file("midas.cfg");
+    const ProgramRun run = runProgram(MIDASCFG_TOOL, {path, "rate=22050", "stereo=0", "buffer=1024"});
+    ASSERT_EQ(run.status, 0) << run.err;
     SoundConfig expected = soundConfigDefaults();
     expected.mixRate = 22050;
     expected.stereo = 0;
     expected.bufferFrames = 1024;
-    EXPECT_EQ(got, bytesOf(expected));
-    remove(path.c_str());
+    EXPECT_EQ(readBytes(path), bytesOf(expected));
 }
 
 TEST(SoundConfig, ToolRefusesWhatTheGameWouldRefuse) {
-    std::string path = testing::TempDir() + "midascfg-refused-" + std::to_string(getpid()) + ".cfg";
     for (const char* setting : {"rate=48001", "volume=65", "buffer=100", "device=x", "colour=1", "rate"}) {
-        remove(path.c_str());
-        std::string command = std::string(MIDASCFG_TOOL) + " " + path + " " + setting + " 2>/dev/null";
-        EXPECT_NE(std::system(command.c_str()), 0) << setting;
-        FILE* written = fopen(path.c_str(), "rb");
-        EXPECT_EQ(written, nullptr) << setting;
-        if (written) fclose(written);
+        TempFolder folder;
+        const std::string path = folder.file("midas.cfg");
+        const ProgramRun run = runProgram(MIDASCFG_TOOL, {path, setting});
+        EXPECT_NE(run.status, 0) << setting;
+        EXPECT_NE(run.status, -1) << setting << ": " << run.err;
+        EXPECT_FALSE(std::filesystem::exists(path)) << setting;
     }
 }
 

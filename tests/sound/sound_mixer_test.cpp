@@ -12,13 +12,15 @@
 
 #include "layer/backends/backends.h"
 #include "layer/sound_kit.h"
-#include "tests/sound/module_writer.h"
+#include "tests/support/files.h"
+#include "tests/support/module_writer.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-// Each test runs in its own process, often side by side: the process id keeps their files apart.
 std::string tempPath(const std::string& name) {
-    return testing::TempDir() + "sound-mixer-" + std::to_string(getpid()) + "-" + name;
+    static TempFolder folder;
+    return folder.file(name);
 }
 
 // The kit opened on a settings file made from config (device forced to silence: no callback but ours).
@@ -27,7 +29,7 @@ void openKit(SoundConfig config, int channels = 12) {
     std::vector<uint8_t> bytes(SoundConfigBytes);
     encodeSoundConfig(config, bytes.data());
     std::string cfg = tempPath("midas.cfg");
-    writeFile(cfg, bytes);
+    writeBytes(cfg, bytes);
     soundClose();
     soundUseModules(&OpenmptModules);
     soundSetDefaults();
@@ -38,7 +40,7 @@ void openKit(SoundConfig config, int channels = 12) {
 
 std::string moduleFile(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::string path = tempPath(name);
-    writeFile(path, bytes);
+    writeBytes(path, bytes);
     return path;
 }
 
@@ -60,8 +62,8 @@ std::vector<int16_t> reference(const std::string& path, const SoundConfig& confi
     std::vector<uint8_t> data(1 << 20);
     data.resize(fread(data.data(), 1, data.size(), f));
     fclose(f);
-    openmpt_module* mod = openmpt_module_create_from_memory2(data.data(), data.size(), openmpt_log_func_silent,
-                                                             nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    openmpt_module* mod = openmpt_module_create_from_memory2(data.data(), data.size(), openmpt_log_func_silent, nullptr,
+                                                             nullptr, nullptr, nullptr, nullptr, nullptr);
     openmpt_module_set_repeat_count(mod, -1);
     openmpt_module_ctl_set_integer(mod, "dither", 0);
     openmpt_module_set_render_param(mod, OPENMPT_MODULE_RENDER_STEREOSEPARATION_PERCENT, config.stereo ? 100 : 0);
@@ -81,7 +83,7 @@ int peak(const std::vector<int16_t>& v, size_t from = 0, size_t to = SIZE_MAX) {
 }
 
 class SoundMixer : public testing::Test {
-protected:
+  protected:
     void TearDown() override {
         soundClose();
         for (const char* name : {"midas.cfg", "a.s3m", "b.s3m"}) std::remove(tempPath(name).c_str());
@@ -189,11 +191,8 @@ TEST_F(SoundMixer, SettingsShapeTheOutput) {
         const char* what;
         uint16_t volume, stereo, sixteenBit, rate;
     } cases[] = {
-        {"half volume", 32, 1, 1, 44100},
-        {"no volume", 0, 1, 1, 44100},
-        {"mono", 64, 0, 1, 44100},
-        {"8-bit", 64, 1, 0, 44100},
-        {"low rate", 64, 1, 1, 8000},
+        {"half volume", 32, 1, 1, 44100}, {"no volume", 0, 1, 1, 44100}, {"mono", 64, 0, 1, 44100},
+        {"8-bit", 64, 1, 0, 44100},       {"low rate", 64, 1, 1, 8000},
     };
     for (const Case& c : cases) {
         SoundConfig cfg = config;
@@ -224,10 +223,19 @@ TEST_F(SoundMixer, DeviceBufferStaysShortAtEveryRate) {
     struct {
         uint16_t rate, configured;
         int expected;
-    } cases[] = {{44100, 1024, 1024}, {48000, 1024, 1024}, {44100, 256, 256}, {22050, 1024, 512},
-                 {11025, 512, 256},   {8000, 1024, 256},   {8000, 256, 256},  {32000, 1000, 512},
+    } cases[] = {{44100, 1024, 1024},
+                 {48000, 1024, 1024},
+                 {44100, 256, 256},
+                 {22050, 1024, 512},
+                 {11025, 512, 256},
+                 {8000, 1024, 256},
+                 {8000, 256, 256},
+                 {32000, 1000, 512},
                  // Not powers of two: a device would round these up, to 1024 frames (46 ms) for the first.
-                 {22050, 520, 512},   {11025, 300, 256},   {44100, 1023, 512}, {48000, 257, 256}};
+                 {22050, 520, 512},
+                 {11025, 300, 256},
+                 {44100, 1023, 512},
+                 {48000, 257, 256}};
     for (const auto& c : cases) {
         SoundConfig cfg = config;
         cfg.mixRate = c.rate;

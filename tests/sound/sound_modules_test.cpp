@@ -9,39 +9,34 @@
 
 #include "layer/backends/backends.h"
 #include "layer/sound_kit.h"
-#include "tests/sound/module_writer.h"
+#include "tests/support/files.h"
+#include "tests/support/module_writer.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 class SoundModules : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SoundConfig config = soundConfigDefaults();
         config.device = SoundDeviceSilence;
         std::vector<uint8_t> bytes(SoundConfigBytes);
         encodeSoundConfig(config, bytes.data());
-        writeFile(file("midas.cfg"), bytes);
+        writeBytes(file("midas.cfg"), bytes);
         soundUseModules(&OpenmptModules);
         soundSetDefaults();
         soundLoadConfig(file("midas.cfg").c_str());
         soundInit();
         soundOpenChannels(12);
     }
-    void TearDown() override {
-        soundClose();
-        for (const std::string& f : written) std::remove(f.c_str());
-    }
-    std::string file(const std::string& name) {
-        std::string path = testing::TempDir() + "sound-modules-" + std::to_string(getpid()) + "-" + name;
-        written.push_back(path);
-        return path;
-    }
+    void TearDown() override { soundClose(); }
+    std::string file(const std::string& name) { return folder.file(name); }
     std::string module(const std::string& name, const std::vector<uint8_t>& bytes) {
         std::string path = file(name);
-        writeFile(path, bytes);
+        writeBytes(path, bytes);
         return path;
     }
-    std::vector<std::string> written;
+    TempFolder folder;
 };
 
 TEST_F(SoundModules, ChannelCountIsWhatTheModuleSays) {
@@ -51,8 +46,8 @@ TEST_F(SoundModules, ChannelCountIsWhatTheModuleSays) {
         int player;
         int channels;
     } cases[] = {
-        {"one.s3m", makeS3m(1), 0, 1},   {"seven.s3m", makeS3m(7), 0, 7}, {"twelve.s3m", makeS3m(12), 0, 12},
-        {"four.mod", makeMod(4), 1, 4},  {"six.mod", makeMod(6), 1, 6},   {"ten.mod", makeMod(10), 1, 10},
+        {"one.s3m", makeS3m(1), 0, 1},  {"seven.s3m", makeS3m(7), 0, 7}, {"twelve.s3m", makeS3m(12), 0, 12},
+        {"four.mod", makeMod(4), 1, 4}, {"six.mod", makeMod(6), 1, 6},   {"ten.mod", makeMod(10), 1, 10},
         {"five.mtm", makeMtm(5), 2, 5},
     };
     for (const auto& c : cases) {
@@ -243,7 +238,7 @@ TEST_F(SoundModules, FileChangedOnDiskIsLoadedAnew) {
     LoadedModule* m = nullptr;
     ASSERT_EQ(moduleLoad(path.c_str(), &modulePlayers[0], 0, &m), soundOk);
     ASSERT_EQ(moduleFree(m), soundOk);
-    writeFile(path, makeS3m(7));
+    writeBytes(path, makeS3m(7));
     ASSERT_EQ(moduleLoad(path.c_str(), &modulePlayers[0], 0, &m), soundOk);
     EXPECT_EQ(moduleChannels(m), 7);
     // Two at once from one file: the second is a module of its own.

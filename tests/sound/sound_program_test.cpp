@@ -1,39 +1,27 @@
 // The kit as the game uses it, through sound_probe: exit status and texts of the error exits, start and
 // stop of modules under the sanitizers, and what the headless run writes with --audio-out.
-#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "layer/sound_config.h"
-#include "tests/sound/module_writer.h"
+#include "tests/support/files.h"
+#include "tests/support/module_writer.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
-
-struct ProbeRun {
-    int status;
-    std::string out, err;
-};
-
-std::string readText(const std::string& path) {
-    std::string text;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return text;
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
-    fclose(f);
-    return text;
-}
 
 std::vector<uint8_t> defaultConfig(uint16_t device = SoundDeviceAutodetect) {
     SoundConfig c = soundConfigDefaults();
@@ -43,35 +31,32 @@ std::vector<uint8_t> defaultConfig(uint16_t device = SoundDeviceAutodetect) {
     return b;
 }
 
+using Words = std::vector<std::string>;
+
+Words concat(Words a, const Words& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 class SoundProgram : public testing::Test {
-protected:
-    void SetUp() override { newFolder(); }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
+  protected:
     // A fresh, empty folder to run the probe in (each case of a table gets its own).
-    void newFolder() {
-        if (!dir.empty()) std::filesystem::remove_all(dir);
-        std::string pattern = (std::filesystem::temp_directory_path() / "dorvanto-sound-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back(0);
-        ASSERT_NE(mkdtemp(name.data()), nullptr);
-        dir = name.data();
-    }
+    void newFolder() { folder = std::make_unique<TempFolder>(); }
 
-    void put(const std::string& name, const std::vector<uint8_t>& bytes) { writeFile(dir + "/" + name, bytes); }
-    std::string path(const std::string& name) const { return dir + "/" + name; }
+    void put(const std::string& name, const std::vector<uint8_t>& bytes) { writeBytes(path(name), bytes); }
+    std::string path(const std::string& name) const { return folder->file(name); }
 
     // The probe in the folder, with its actions and the platform's options (headless unless the
     // environment settings given pick SDL's drivers for a window run).
-    ProbeRun run(const std::string& actions, const std::string& platformOptions = "", const std::string& env = "") {
-        std::string command = "cd '" + dir + "' && " + env + " '" SOUND_PROBE "' " + actions + " -- " +
-                              (env.empty() ? "--headless " : "") + platformOptions + " >stdout.txt 2>stderr.txt";
-        int raw = std::system(command.c_str());
-        ProbeRun r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(path("stdout.txt")), readText(path("stderr.txt"))};
-        return r;
+    ProgramRun run(const Words& actions, const Words& platformOptions = {}, const Words& environment = {}) {
+        Words arguments = actions;
+        arguments.push_back("--");
+        if (environment.empty()) arguments.push_back("--headless");
+        arguments.insert(arguments.end(), platformOptions.begin(), platformOptions.end());
+        return runProgram(SOUND_PROBE, arguments, {.folder = folder->path, .environment = environment});
     }
 
-    std::string dir;
+    std::unique_ptr<TempFolder> folder = std::make_unique<TempFolder>();
 };
 
 struct EndCase {
@@ -79,7 +64,7 @@ struct EndCase {
     const char* file;
     std::vector<uint8_t> bytes;  // empty: the file is not written
     int status;
-    const char* err;             // the whole of stderr
+    const char* err;  // the whole of stderr
 };
 
 TEST_F(SoundProgram, StartMusicEndsTheProgramWithTheKitsTexts) {
@@ -88,7 +73,11 @@ TEST_F(SoundProgram, StartMusicEndsTheProgramWithTheKitsTexts) {
     std::vector<uint8_t> mtmWithTag = makeMtm(4);
     memcpy(&mtmWithTag[1080], "M.K.", 4);
     const EndCase cases[] = {
-        {"text is no module", "junk.s3m", {'h', 'e', 'l', 'l', 'o', '\n'}, 1, "Error: Unknown module format: junk.s3m\n"},
+        {"text is no module",
+         "junk.s3m",
+         {'h', 'e', 'l', 'l', 'o', '\n'},
+         1,
+         "Error: Unknown module format: junk.s3m\n"},
         {"a MOD tag nobody asks for", "flt8.mod", flt8, 1, "Error: Unknown module format: flt8.mod\n"},
         {"11-channel S3M", "wide.s3m", makeS3m(11), 1, "Error: Too many channels in module: wide.s3m\n"},
         {"16-channel S3M", "wide.s3m", makeS3m(16), 1, "Error: Too many channels in module: wide.s3m\n"},
@@ -109,7 +98,7 @@ TEST_F(SoundProgram, StartMusicEndsTheProgramWithTheKitsTexts) {
         newFolder();
         put("midas.cfg", defaultConfig());
         if (!c.bytes.empty()) put(c.file, c.bytes);
-        ProbeRun r = run(std::string("play:") + c.file + ":200");
+        ProgramRun r = run({std::string("play:") + c.file + ":200"});
         EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
         EXPECT_EQ(r.err, c.err) << c.what;
     }
@@ -120,7 +109,7 @@ TEST_F(SoundProgram, ModuleItsPlayerCannotReadIsAKitError) {
     std::vector<uint8_t> broken = makeS3m(4);
     broken.resize(60);  // signature there, the rest missing
     put("broken.s3m", broken);
-    ProbeRun r = run("play:broken.s3m:100");
+    ProgramRun r = run({"play:broken.s3m:100"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind("MIDAS Error: broken.s3m is not a valid S3M module", 0), 0u) << r.err;
     EXPECT_EQ(r.err.back(), '\n');
@@ -129,7 +118,7 @@ TEST_F(SoundProgram, ModuleItsPlayerCannotReadIsAKitError) {
 TEST_F(SoundProgram, ModuleThatCannotBeReadIsAKitError) {
     put("midas.cfg", defaultConfig());
     ASSERT_EQ(mkdir(path("folder.s3m").c_str(), 0755), 0);
-    ProbeRun r = run("play:folder.s3m:100");
+    ProgramRun r = run({"play:folder.s3m:100"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "MIDAS Error: Unable to read file folder.s3m\n");
 }
@@ -165,18 +154,18 @@ TEST_F(SoundProgram, BadSettingsFileEndsWithAMidasError) {
     for (const ConfigCase& c : cases) {
         newFolder();
         put("midas.cfg", c.bytes);
-        ProbeRun r = run("");
+        ProgramRun r = run({});
         EXPECT_EQ(r.status, 1) << c.what;
         EXPECT_EQ(r.err, c.err) << c.what;
     }
 }
 
 TEST_F(SoundProgram, SettingsFileMissingOrUnreadable) {
-    ProbeRun missing = run("");
+    ProgramRun missing = run({});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "MIDAS Error: Unable to open configuration file midas.cfg\n");
     ASSERT_EQ(mkdir(path("midas.cfg").c_str(), 0755), 0);
-    ProbeRun folder = run("");
+    ProgramRun folder = run({});
     EXPECT_EQ(folder.status, 1);
     EXPECT_EQ(folder.err, "MIDAS Error: Unable to read configuration file midas.cfg\n");
 }
@@ -186,15 +175,17 @@ TEST_F(SoundProgram, StartStopStartOfTwoModulesLeavesNothingBehind) {
     put("a.s3m", makeS3m(4, 4096, 0x40));
     put("b.mod", makeMod(4));
     // Under the sanitizers a leak or a bad access ends the probe with a report and a failing status.
-    ProbeRun r = run("play:a.s3m:300 play:b.mod:300 play:a.s3m:300 play:b.mod:50 start:a.s3m sleep:100");
+    ProgramRun r =
+        run({"play:a.s3m:300", "play:b.mod:300", "play:a.s3m:300", "play:b.mod:50", "start:a.s3m", "sleep:100"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     // Stopping the same music twice is harmless: it is off already.
-    ProbeRun twice = run("start:a.s3m sleep:100 stop stop start:b.mod sleep:100 stop stop stop");
+    ProgramRun twice =
+        run({"start:a.s3m", "sleep:100", "stop", "stop", "start:b.mod", "sleep:100", "stop", "stop", "stop"});
     EXPECT_EQ(twice.status, 0) << twice.err;
     EXPECT_EQ(twice.err, "");
     // Closing twice, and stopping what the close has already freed, are harmless.
-    ProbeRun closed = run("start:a.s3m close close stop close");
+    ProgramRun closed = run({"start:a.s3m", "close", "close", "stop", "close"});
     EXPECT_EQ(closed.status, 0) << closed.err;
     EXPECT_EQ(closed.err, "");
 }
@@ -259,7 +250,7 @@ TEST_F(SoundProgram, HeadlessAudioOutHoldsTheMusicInVirtualTime) {
     put("midas.cfg", defaultConfig());
     put("a.s3m", makeS3m(4, 4096, 0x40));
     put("b.mod", makeMod(4));
-    ProbeRun r = run("sleep:100 play:a.s3m:500 sleep:400 play:b.mod:500", "--audio-out out.wav");
+    ProgramRun r = run({"sleep:100", "play:a.s3m:500", "sleep:400", "play:b.mod:500"}, {"--audio-out", "out.wav"});
     ASSERT_EQ(r.status, 0) << r.err;
     Wav w = readWav(path("out.wav"));
     ASSERT_TRUE(w.ok) << "no WAV written by the headless platform";
@@ -284,23 +275,30 @@ TEST_F(SoundProgram, HeadlessAudioOutHoldsTheMusicInVirtualTime) {
 TEST_F(SoundProgram, EveryWayOutClosesTheKitAndEndsTheRecordingThere) {
     struct {
         const char* what;
-        const char* actions;
-        const char* options;
+        Words actions;
+        Words options;
         int status;
         const char* err;
     } ways[] = {
-        {"normal end", "start:a.s3m sleep:200", "", 0, ""},
-        {"the kit's error exit", "start:a.s3m sleep:200 play:missing.s3m:10", "", 1,
+        {"normal end", {"start:a.s3m", "sleep:200"}, {}, 0, ""},
+        {"the kit's error exit",
+         {"start:a.s3m", "sleep:200", "play:missing.s3m:10"},
+         {},
+         1,
          "MIDAS Error: Unable to open file missing.s3m\n"},
-        {"fatal error", "start:a.s3m sleep:200 play:junk.mod:10", "", 1, "Error: Unknown module format: junk.mod\n"},
-        {"headless time limit", "start:a.s3m sleep:1000", "--until 200", 3, ""},
+        {"fatal error",
+         {"start:a.s3m", "sleep:200", "play:junk.mod:10"},
+         {},
+         1,
+         "Error: Unknown module format: junk.mod\n"},
+        {"headless time limit", {"start:a.s3m", "sleep:1000"}, {"--until", "200"}, 3, ""},
     };
     for (const auto& way : ways) {
         newFolder();
         put("midas.cfg", defaultConfig());
         put("a.s3m", makeS3m(4));
         put("junk.mod", std::vector<uint8_t>(2000, 'x'));
-        ProbeRun r = run(way.actions, std::string("--audio-out out.wav ") + way.options);
+        ProgramRun r = run(way.actions, concat({"--audio-out", "out.wav"}, way.options));
         EXPECT_EQ(r.status, way.status) << way.what << "\n" << r.err;
         EXPECT_EQ(r.err, way.err) << way.what;
         EXPECT_EQ(r.out, "kit closed at exit\n") << way.what;
@@ -316,16 +314,16 @@ TEST_F(SoundProgram, EveryWayOutClosesTheKitAndEndsTheRecordingThere) {
 TEST_F(SoundProgram, EveryWayOutFadesTheMusicToSilence) {
     const struct {
         const char* what;
-        const char* actions;
-        const char* options;
+        Words actions;
+        Words options;
         int status;
     } ways[] = {
-        {"normal end", "start:a.s3m sleep:300", "", 0},
-        {"headless time limit", "start:a.s3m sleep:1000", "--until 300", 3},
-        {"SIGTERM", "start:a.s3m sleep:300 signal:15 sleep:1000", "", 128 + SIGTERM},
-        {"SIGINT", "start:a.s3m sleep:300 signal:2 sleep:1000", "", 128 + SIGINT},
-        {"SIGHUP", "start:a.s3m sleep:300 signal:1 sleep:1000", "", 128 + SIGHUP},
-        {"fatal error", "start:a.s3m sleep:300 play:junk.mod:10", "", 1},
+        {"normal end", {"start:a.s3m", "sleep:300"}, {}, 0},
+        {"headless time limit", {"start:a.s3m", "sleep:1000"}, {"--until", "300"}, 3},
+        {"SIGTERM", {"start:a.s3m", "sleep:300", "signal:15", "sleep:1000"}, {}, 128 + SIGTERM},
+        {"SIGINT", {"start:a.s3m", "sleep:300", "signal:2", "sleep:1000"}, {}, 128 + SIGINT},
+        {"SIGHUP", {"start:a.s3m", "sleep:300", "signal:1", "sleep:1000"}, {}, 128 + SIGHUP},
+        {"fatal error", {"start:a.s3m", "sleep:300", "play:junk.mod:10"}, {}, 1},
     };
     for (const auto& way : ways) {
         newFolder();
@@ -333,7 +331,7 @@ TEST_F(SoundProgram, EveryWayOutFadesTheMusicToSilence) {
         // A loud square-ish tune: cut off anywhere, it ends far from zero.
         put("a.s3m", makeS3m(4, 4096, 0x40));
         put("junk.mod", std::vector<uint8_t>(2000, 'x'));
-        ProbeRun r = run(way.actions, std::string("--audio-out out.wav ") + way.options);
+        ProgramRun r = run(way.actions, concat({"--audio-out", "out.wav"}, way.options));
         EXPECT_EQ(r.status, way.status) << way.what << "\n" << r.err;
         Wav w = readWav(path("out.wav"));
         ASSERT_TRUE(w.ok) << way.what;
@@ -361,12 +359,15 @@ TEST_F(SoundProgram, EveryWayOutFadesTheMusicToSilence) {
 TEST_F(SoundProgram, ErrorExitsDuringAGameDoNotWaitForHeldKeys) {
     const struct {
         const char* what;
-        const char* actions;
+        Words actions;
         const char* err;
     } exits[] = {
-        {"the kit's error exit", "keyboard start:a.s3m sleep:100 play:missing.s3m:10",
+        {"the kit's error exit",
+         {"keyboard", "start:a.s3m", "sleep:100", "play:missing.s3m:10"},
          "MIDAS Error: Unable to open file missing.s3m\n"},
-        {"fatal error", "keyboard start:a.s3m sleep:100 play:junk.mod:10", "Error: Unknown module format: junk.mod\n"},
+        {"fatal error",
+         {"keyboard", "start:a.s3m", "sleep:100", "play:junk.mod:10"},
+         "Error: Unknown module format: junk.mod\n"},
     };
     for (const auto& e : exits) {
         newFolder();
@@ -375,7 +376,7 @@ TEST_F(SoundProgram, ErrorExitsDuringAGameDoNotWaitForHeldKeys) {
         put("junk.mod", std::vector<uint8_t>(2000, 'x'));
         // Held from the start and never let go; the time limit ends a run that waits (status 3).
         put("keys.txt", {'0', ' ', 'd', 'o', 'w', 'n', ' ', 'l', 'e', 'f', 't', '\n'});
-        ProbeRun r = run(e.actions, "--keys keys.txt --until 5000");
+        ProgramRun r = run(e.actions, {"--keys", "keys.txt", "--until", "5000"});
         EXPECT_EQ(r.status, 1) << e.what << "\n" << r.err;
         EXPECT_EQ(r.err, e.err) << e.what;
         EXPECT_EQ(r.out, "kit closed at exit\n") << e.what;
@@ -385,7 +386,7 @@ TEST_F(SoundProgram, ErrorExitsDuringAGameDoNotWaitForHeldKeys) {
 TEST_F(SoundProgram, SilenceSettingOpensNoAudioDevice) {
     put("midas.cfg", defaultConfig(SoundDeviceSilence));
     put("a.s3m", makeS3m(4));
-    ProbeRun r = run("play:a.s3m:500", "--audio-out out.wav");
+    ProgramRun r = run({"play:a.s3m:500"}, {"--audio-out", "out.wav"});
     ASSERT_EQ(r.status, 0) << r.err;
     // Nothing opened, so nothing written (or at most an empty recording).
     Wav w = readWav(path("out.wav"));
@@ -397,8 +398,9 @@ TEST_F(SoundProgram, WindowPlaysThroughTheAudioDeviceOrFallsBackToSilence) {
     put("midas.cfg", defaultConfig());
     put("a.s3m", makeS3m(4));
     put("b.mod", makeMod(4));
-    const std::string sdl = "SDL_VIDEODRIVER=dummy SDL_DISKAUDIOFILE=device.raw SDL_DISKAUDIODELAY=1";
-    ProbeRun heard = run("play:a.s3m:300 play:b.mod:300 start:a.s3m sleep:100", "", sdl + " SDL_AUDIODRIVER=disk");
+    const Words sdl = {"SDL_VIDEODRIVER=dummy", "SDL_DISKAUDIOFILE=device.raw", "SDL_DISKAUDIODELAY=1"};
+    ProgramRun heard = run({"play:a.s3m:300", "play:b.mod:300", "start:a.s3m", "sleep:100"}, {},
+                           concat(sdl, {"SDL_AUDIODRIVER=disk"}));
     EXPECT_EQ(heard.status, 0) << heard.err;
     std::string raw = readText(path("device.raw"));
     int peak = 0;
@@ -406,7 +408,7 @@ TEST_F(SoundProgram, WindowPlaysThroughTheAudioDeviceOrFallsBackToSilence) {
         peak = std::max(peak, std::abs(static_cast<int>(static_cast<int16_t>(le16(raw, i)))));
     EXPECT_GT(peak, 1000) << raw.size() << " bytes recorded";
     // No device to be had: autodetect plays in silence, without an error.
-    ProbeRun silent = run("play:a.s3m:100", "", sdl + " SDL_AUDIODRIVER=no-such-driver");
+    ProgramRun silent = run({"play:a.s3m:100"}, {}, concat(sdl, {"SDL_AUDIODRIVER=no-such-driver"}));
     EXPECT_EQ(silent.status, 0) << silent.err;
     EXPECT_EQ(silent.err.find("MIDAS Error"), std::string::npos) << silent.err;
 }

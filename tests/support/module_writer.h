@@ -1,7 +1,6 @@
 // Tiny tracker modules written by the tests themselves: one looping sine sample, one note that holds.
 #pragma once
 #include <cstdint>
-#include <string>
 #include <vector>
 
 // An S3M with this many channels (1..16); sampleBytes of sine; the note on channel 0 (0x40 = C-4).
@@ -10,5 +9,3 @@ std::vector<uint8_t> makeS3m(int channels, int sampleBytes = 4096, uint8_t note 
 std::vector<uint8_t> makeMod(int channels);
 // A MultiTracker MTM with this many channels.
 std::vector<uint8_t> makeMtm(int channels);
-
-void writeFile(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -1,26 +1,29 @@
-#include "tests/sound/module_writer.h"
+#include "tests/support/module_writer.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <stdexcept>
 
-static void put16(std::vector<uint8_t>& b, size_t at, unsigned v) {
+namespace {
+
+void put16(std::vector<uint8_t>& b, size_t at, unsigned v) {
     b[at] = static_cast<uint8_t>(v & 0xFF);
     b[at + 1] = static_cast<uint8_t>(v >> 8);
 }
-static void put32(std::vector<uint8_t>& b, size_t at, unsigned v) {
+void put32(std::vector<uint8_t>& b, size_t at, unsigned v) {
     put16(b, at, v & 0xFFFF);
     put16(b, at + 2, v >> 16);
 }
-static void put16be(std::vector<uint8_t>& b, size_t at, unsigned v) {
+void put16be(std::vector<uint8_t>& b, size_t at, unsigned v) {
     b[at] = static_cast<uint8_t>(v >> 8);
     b[at + 1] = static_cast<uint8_t>(v & 0xFF);
 }
-static void putText(std::vector<uint8_t>& b, size_t at, const char* text) { memcpy(&b[at], text, strlen(text)); }
+void putText(std::vector<uint8_t>& b, size_t at, const char* text) { memcpy(&b[at], text, strlen(text)); }
 
 // One cycle every 32 samples, at most three quarters of full scale.
-static int sineAt(int i) { return static_cast<int>(std::lround(96.0 * std::sin(i * 2.0 * M_PI / 32.0))); }
+int sineAt(int i) { return static_cast<int>(std::lround(96.0 * std::sin(i * 2.0 * M_PI / 32.0))); }
+
+}  // namespace
 
 std::vector<uint8_t> makeS3m(int channels, int sampleBytes, uint8_t note) {
     std::vector<uint8_t> b(0x130 + static_cast<size_t>(sampleBytes), 0);
@@ -105,11 +108,11 @@ std::vector<uint8_t> makeMtm(int channels) {
     putText(b, 0, "MTM");
     b[3] = 0x10;
     putText(b, 4, "sound test");
-    put16(b, 24, 1);    // one stored track
-    b[26] = 0;          // last pattern
-    b[27] = 0;          // last order
-    put16(b, 28, 0);    // no comment
-    b[30] = 1;          // samples
+    put16(b, 24, 1);  // one stored track
+    b[26] = 0;        // last pattern
+    b[27] = 0;        // last order
+    put16(b, 28, 0);  // no comment
+    b[30] = 1;        // samples
     b[32] = 64;
     b[33] = static_cast<uint8_t>(channels);
     for (int i = 0; i < 32; ++i) b[34 + i] = i % 2 ? 12 : 3;
@@ -127,10 +130,4 @@ std::vector<uint8_t> makeMtm(int channels) {
     put16(b, table, 1);
     for (int i = 0; i < sampleBytes; ++i) b.push_back(static_cast<uint8_t>(sineAt(i) + 128));
     return b;
-}
-
-void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f || (!bytes.empty() && fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) || fclose(f) != 0)
-        throw std::runtime_error("cannot write " + path);
 }
