@@ -2,19 +2,18 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
-// Writes the bytes to a file of this process (in TMPDIR) and returns its name, which holds until the next call.
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
+
+// Writes the bytes to a file of this process's own temporary folder and returns its name, which holds until the
+// next call.
 inline const char* inputAsFile(const uint8_t* data, size_t size, const char* suffix = "") {
+    static const TempFolder folder;
     static std::string name;
-    const char* folder = getenv("TMPDIR");
-    name = std::string(folder && *folder ? folder : "/tmp") + "/dorvanto-fuzz-" + std::to_string(getpid()) + suffix;
-    FILE* file = fopen(name.c_str(), "wb");
-    if (!file) abort();
-    if (size > 0 && fwrite(data, 1, size, file) != size) abort();
-    if (fclose(file) != 0) abort();
+    name = folder.file(std::string("input") + suffix);
+    writeBytes(name, std::vector<uint8_t>(data, data + size));
     return name.c_str();
 }

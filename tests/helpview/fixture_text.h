@@ -11,26 +11,22 @@
 #include "helpview/loader.h"
 #include "helpview/state.h"
 #include "helpview/textview.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace helpview_test {
 
-// Tests may run side by side, so each process writes its own file.
+// A file name in this test program's own temporary folder.
 inline std::string fixturePath(const std::string& name) {
-    return testing::TempDir() + std::to_string(::getpid()) + "_" + name;
-}
-
-inline void writeFile(const std::string& path, const std::string& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    static const TempFolder folder;
+    return folder.file(name);
 }
 
 // Fresh state, the text loaded as the viewer loads its file, first screen drawn.
 inline void loadText(const std::string& bytes) {
     helpview::resetViewerState();
     const std::string path = fixturePath("helpview_fixture.hlp");
-    writeFile(path, bytes);
+    writeText(path, bytes);
     ASSERT_EQ(helpview::lataatiedosto(path.c_str()), 1);
     helpview::redraw();
 }

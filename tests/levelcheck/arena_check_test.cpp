@@ -5,14 +5,15 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <unistd.h>
 
 #include "layer/video.h"
 #include "play/level_colours.h"
 #include "tests/levelcheck/room_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/pcx_writer.h"
+#include "tests/support/temp_folder.h"
 #include "tools/levelcheck/arena_check.h"
 #include "tools/levelcheck/search.h"
-#include "tools/pictures/pcx_writer.h"
 
 namespace {
 
@@ -88,24 +89,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ArenaPicture, SaysWhatIsWrongWithItsShape) {
     std::vector<uint8_t> pixels(320 * 200, 0);
-    Rgb palette[256] = {};
-    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-shape.pcx";
-    ASSERT_TRUE(writePcx(path, pixels.data(), 320, 200, palette));
+    const std::vector<uint8_t> palette(768, 0);
+    const TempFolder folder;
+    const std::string path = folder.file("shape.pcx");
+    writePcx(path, pixels, 320, 200, palette);
     EXPECT_EQ(pictureShapeProblem(path.c_str()), "");
-    ASSERT_TRUE(writePcx(path, pixels.data(), 300, 180, palette));
+    writePcx(path, std::vector<uint8_t>(300 * 180, 0), 300, 180, palette);
     EXPECT_NE(pictureShapeProblem(path.c_str()).find("300x180, not 320x200: the game leaves the briefing picture's"),
               std::string::npos);
     // The same picture with its palette cut off.
-    ASSERT_TRUE(writePcx(path, pixels.data(), 320, 200, palette));
-    std::vector<uint8_t> bytes = encodePcx(pixels.data(), 320, 200, palette);
-    bytes.resize(bytes.size() - 769);
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_TRUE(f);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+    writeBytes(path, pcxFile(0, 0, 319, 199, pcxEncode(pixels, 320, 200), {}));
     EXPECT_NE(pictureShapeProblem(path.c_str()).find("no 256-colour palette"), std::string::npos);
     EXPECT_NE(pictureShapeProblem("no-such-arena.pcx").find("cannot open"), std::string::npos);
-    std::remove(path.c_str());
 }
 
 }  // namespace

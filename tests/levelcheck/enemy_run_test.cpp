@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "play/level_colours.h"
 #include "layer/pcx.h"
@@ -14,11 +13,12 @@
 #include "layer/video.h"
 #include "play/game_state.h"
 #include "play/play.h"
+#include "tests/support/pcx_writer.h"
+#include "tests/support/temp_folder.h"
 #include "tools/levelcheck/commando_step.h"
 #include "tools/levelcheck/enemy_run.h"
 #include "tools/levelcheck/room_report.h"
 #include "tools/levelcheck/search.h"
-#include "tools/pictures/pcx_writer.h"
 
 namespace {
 
@@ -42,13 +42,14 @@ void corridor() {
     fill(300, FloorRow - 8, 306, FloorRow - 1, Exit);
 }
 
-// Files of this process only: other test processes may run at the same time.
-std::string tempPath(const char* name) { return ::testing::TempDir() + std::to_string(getpid()) + "-" + name; }
+std::string tempPath(const char* name) {
+    static const TempFolder folder;
+    return folder.file(name);
+}
 
 std::string writePicture(const char* name) {
-    Rgb palette[256] = {};
     const std::string path = tempPath(name);
-    EXPECT_TRUE(writePcx(path, pixels.data(), 320, 200, palette));
+    writePcx(path, pixels, 320, 200, std::vector<uint8_t>(768, 0));
     return path;
 }
 
@@ -99,7 +100,6 @@ TEST(EnemyRun, APatrollerAcrossTheWayIsWaitedOut) {
     // The waits are only waits: without the enemy the mended path still gets there.
     ASSERT_EQ(prepareLevelFile(picture.c_str()), "");
     EXPECT_TRUE(replayReachesExit(mended));
-    std::remove(picture.c_str());
 }
 
 TEST(EnemyRun, NoWaitHelpsAgainstAnEnemyThatNeverMoves) {
@@ -115,7 +115,6 @@ TEST(EnemyRun, NoWaitHelpsAgainstAnEnemyThatNeverMoves) {
     uint64_t draws = 0;
     EXPECT_FALSE(mendWithWaits(picture.c_str(), path, RandomStart{1}, false, report, draws));
     EXPECT_NE(report.find("no wait"), std::string::npos) << report;
-    std::remove(picture.c_str());
 }
 
 TEST(EnemyRun, TheTraceTellsTheDrawsBeforeTheLevel) {
@@ -161,8 +160,6 @@ TEST(EnemyRun, TheTraceTellsTheDrawsBeforeTheLevel) {
     ASSERT_TRUE(readTrace(tracePath, frames, problem));
     ASSERT_TRUE(findSegment(frames, 0, 0, level));
     EXPECT_FALSE(drawsBeforeLevel(picture.c_str(), level, draws, problem));
-    std::remove(tracePath.c_str());
-    std::remove(picture.c_str());
 }
 
 }  // namespace

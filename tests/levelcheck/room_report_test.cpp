@@ -5,17 +5,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "play/level_colours.h"
 #include "layer/video.h"
 #include "tests/levelcheck/room_fixture.h"
+#include "tests/support/pcx_writer.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
 #include "tools/levelcheck/room_report.h"
 #include "tools/levelcheck/search.h"
-#include "tools/pictures/pcx_writer.h"
 
 namespace {
 
@@ -155,37 +154,18 @@ TEST(Room, ShortestWayIsTheWalkAcross) {
 namespace {
 
 // The program as the build runs it: a fault is reported and passes, unless the room is checked strictly.
-int runChecker(const std::vector<std::string>& words) {
-    std::vector<char*> argv;
-    std::string program = LEVELCHECK_PROGRAM;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = words;
-    for (std::string& w : copies) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, 1);
-        dup2(quiet, 2);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int runChecker(const std::vector<std::string>& arguments) { return runProgram(LEVELCHECK_PROGRAM, arguments).status; }
 
 TEST(Program, StrictFailsOnAFaultThatIsOtherwiseOnlyReported) {
     room();
     fill(100, FloorRow, 103, 195, Wall);
     std::vector<uint8_t> pixels(LevelMap, LevelMap + ScreenBytes);
-    Rgb palette[256] = {};
-    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-dead-end.pcx";
-    ASSERT_TRUE(writePcx(path, pixels.data(), 320, 200, palette));
+    const TempFolder folder;
+    const std::string path = folder.file("dead-end.pcx");
+    writePcx(path, pixels, 320, 200, std::vector<uint8_t>(768, 0));
     EXPECT_EQ(runChecker({path}), 0);
     EXPECT_EQ(runChecker({path, "--strict"}), 1);
     EXPECT_EQ(runChecker({path, "--needs", "nothing-such"}), 2);
-    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <unistd.h>
 
+#include "tests/support/temp_folder.h"
 #include "tools/levelcheck/trace_reader.h"
 
 namespace {
@@ -40,13 +40,13 @@ TEST(TraceReader, RefusesWhatIsNotATraceLine) {
         EXPECT_FALSE(parseTraceLine(bad, f, problem)) << bad;
         EXPECT_FALSE(problem.empty());
     }
-    const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-bad-trace.json";
+    const TempFolder folder;
+    const std::string path = folder.file("bad-trace.json");
     std::ofstream(path) << GameLine << "\nnot json\n";
     std::vector<TraceFrame> frames;
     EXPECT_FALSE(readTrace(path, frames, problem));
     EXPECT_NE(problem.find(", line 2: "), std::string::npos) << problem;
     EXPECT_FALSE(readTrace(path + ".missing", frames, problem));
-    std::remove(path.c_str());
 }
 
 std::vector<TraceFrame> frames(std::initializer_list<std::pair<int, const char*>> levels) {

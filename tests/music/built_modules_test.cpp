@@ -23,11 +23,6 @@ std::vector<std::string> builtModules() {
   return names;
 }
 
-std::vector<uint8_t> readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 std::string stemOf(const std::string& module) { return module.substr(0, module.find('.')); }
 
 class BuiltModule : public ::testing::TestWithParam<std::string> {};
@@ -35,7 +30,7 @@ class BuiltModule : public ::testing::TestWithParam<std::string> {};
 TEST_P(BuiltModule, IsAFinishedSongTheGameCanPlay) {
   const std::string name = GetParam();
   const std::string type = name.substr(name.size() - 3);
-  auto bytes = readFile(std::string(DORVANTO_GAMEDATA_DIR) + "/" + name);
+  auto bytes = readBytes(std::string(DORVANTO_GAMEDATA_DIR) + "/" + name);
   ASSERT_FALSE(bytes.empty()) << name;
   EXPECT_TRUE(passesHeaderTest(bytes, type));
   Module m = load(bytes);
@@ -103,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(GameFolder, BuiltModule, ::testing::ValuesIn(builtModul
 
 // Loudness of a whole built song as the game plays it, once through and on through its loop.
 double songLevel(const std::string& name) {
-  Module m = load(readFile(std::string(DORVANTO_GAMEDATA_DIR) + "/" + name));
+  Module m = load(readBytes(std::string(DORVANTO_GAMEDATA_DIR) + "/" + name));
   if (!m) return 0;
   auto audio = renderMono(m.get(), 22050, 1);
   return rms(audio, 0, audio.size());
@@ -125,7 +120,7 @@ TEST(BuiltModules, AllSongsAreEquallyLoud) {
 // channel) is playing its theme within 4 seconds.
 TEST(BuiltModules, LevelTunesReachTheirThemeWithinFourSeconds) {
   for (const char* name : {"tanssiva.s3m", "dorvanto.s3m", "kuivoo.s3m"}) {
-    Module m = load(readFile(std::string(DORVANTO_GAMEDATA_DIR) + "/" + name));
+    Module m = load(readBytes(std::string(DORVANTO_GAMEDATA_DIR) + "/" + name));
     ASSERT_TRUE(m) << name;
     double first = -1;
     for (int o = 0; o < openmpt_module_get_num_orders(m.get()) && first < 0; ++o) {

@@ -17,6 +17,8 @@
 
 #include "layer/backends/backends.h"
 #include "layer/sound_kit.h"
+#include "tests/support/files.h"
+#include "tests/support/temp_folder.h"
 #include "tools/music/module_writers.h"
 #include "tools/music/song_parser.h"
 
@@ -84,15 +86,9 @@ inline double toneFrequency(const std::vector<float>& v, size_t from, size_t to,
 // The module played by the game's own sound kit, as the audio callback would take it: written to a
 // file, loaded and started through the kit (its silent device, so no callback but ours), and
 // rendered by its mixer at 44100 Hz; mixed to mono, `seconds` long.
-inline void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_TRUE(f) << path;
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
-
 inline std::vector<float> playInGame(const std::vector<uint8_t>& bytes, const std::string& extension, double seconds) {
-  const std::string stem = ::testing::TempDir() + "music-play-" + std::to_string(getpid());
+  const TempFolder folder;
+  const std::string stem = folder.file("play");
   SoundConfig config = soundConfigDefaults();
   config.device = SoundDeviceSilence;
   config.mixRate = 44100;
@@ -120,8 +116,6 @@ inline std::vector<float> playInGame(const std::vector<uint8_t>& bytes, const st
     moduleFree(m);
   }
   soundClose();
-  std::remove((stem + ".cfg").c_str());
-  std::remove((stem + extension).c_str());
   return out;
 }
 

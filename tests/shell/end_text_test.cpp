@@ -76,7 +76,7 @@ TEST(EndText, EscapesLineBreaksAndColours) {
         TempFolder folder;
         writeShellData(folder);
         if (c.file != "<none>") writeText(folder.file("loppu.txt"), c.file);
-        const RunResult run = runGame(folder, "1000 tap 4\n", "--until 60000");
+        const RunResult run = runGame(folder, "1000 tap 4\n", {"--until", "60000"});
         ASSERT_EQ(run.status, 0) << c.what << "\n" << run.err;
         EXPECT_EQ(endTextOf(run.out), c.shown) << c.what;
     }
@@ -96,7 +96,7 @@ TEST(EndText, AFileThatCannotBeReadPrintsNothingAsAMissingOneDoes) {
         TempFolder folder;
         writeShellData(folder);
         c.make(folder.file("loppu.txt"));
-        const RunResult run = runGame(folder, "1000 tap 4\n", "--until 60000");
+        const RunResult run = runGame(folder, "1000 tap 4\n", {"--until", "60000"});
         ASSERT_EQ(run.status, 0) << c.what << "\n" << run.err;
         EXPECT_EQ(endTextOf(run.out), "") << c.what;
     }

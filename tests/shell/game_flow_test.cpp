@@ -26,7 +26,7 @@ void writeFallingRoom(const std::string& fileName, bool withGround) {
     if (withGround)
         for (int y = 100; y < 110; ++y)
             for (int x = 0; x < 320; ++x) pixels[y * 320 + x] = Ground;
-    writePcx(fileName, pixels, standardPalette());
+    writeScreenPcx(fileName, pixels);
 }
 
 // A room whose first commando starts inside the exit: the level is over on its first frame.
@@ -35,7 +35,7 @@ void writeExitRoom(const std::string& fileName) {
     for (int y = 20; y < 28; ++y)
         for (int x = 20; x < 26; ++x) pixels[y * 320 + x] = 252;
     pixels[21 * 320 + 21] = FirstPlayerStart;
-    writePcx(fileName, pixels, standardPalette());
+    writeScreenPcx(fileName, pixels);
 }
 
 int count(const std::string& text, const std::string& part) {
@@ -52,7 +52,7 @@ HiscoreTable tableIn(const TempFolder& folder) {
     return table;
 }
 
-const std::string Options = "--until 200000 --seed 3 --trace trace.jsonl";
+const Words Options = {"--until", "200000", "--seed", "3", "--trace", "trace.jsonl"};
 
 // The last frame's line of the game's trace, and its time.
 std::string lastFrame(const TempFolder& folder, unsigned& at) {
@@ -176,7 +176,7 @@ TEST(GameFlow, PlayerWhoIsOutComesBackWithOneLifeInTheNextLevel) {
         for (int x = 196; x < 208; ++x) pixels[y * 320 + x] = 249;
     pixels[20 * 320 + 20] = FirstPlayerStart;
     pixels[20 * 320 + 200] = SecondPlayerStart;
-    writePcx(folder.file("level1.pcx"), pixels, standardPalette());
+    writeScreenPcx(folder.file("level1.pcx"), pixels);
     for (int level = 2; level <= 11; ++level) writeExitRoom(folder.file("level" + std::to_string(level) + ".pcx"));
     // Right arrow on the players row: two players.
     const std::string keys =
@@ -204,7 +204,7 @@ TEST(GameFlow, StoppedDuringTheTableTheNewEntryIsStillSaved) {
     // As the lost game above, but the run is stopped while the table waits for its key: the way out writes
     // the changed table, which the table screen would only have written when closed.
     const std::string keys = "1000 tap 1\n4000 tap space\n100000 tap space\n105000 type Sinnikas\n+1000 tap enter\n";
-    const RunResult run = runGame(folder, keys, "--until 115000 --seed 3");
+    const RunResult run = runGame(folder, keys, {"--until", "115000", "--seed", "3"});
     EXPECT_EQ(run.status, 3);
     const HiscoreTable table = tableIn(folder);
     EXPECT_EQ(table.rows[1].score, 93);
@@ -235,15 +235,14 @@ TEST(GameFlow, TerminateSignalAnywhereEndsAtOnceAndKeepsTheTable) {
         writeShellData(folder);
         writeFallingRoom(folder.file("level1.pcx"), std::string(c.what).find("level") != std::string::npos);
         // The run's own end lies far beyond anything the signal has to wait for.
-        const int pid =
-            startGame(folder, c.keys, std::string("--until 4000000000 --seed 3 --shot ") + c.shotAt + ":reached.png");
-        ASSERT_GT(pid, 0);
-        const bool reached = waitForFile(folder.file("reached.png"));
-        const int status = signalAndWait(pid, SIGTERM);
-        ASSERT_TRUE(reached) << c.what;
-        EXPECT_EQ(status, 128 + SIGTERM) << c.what;
-        const std::vector<uint8_t> err = readBytes(folder.file("run.err"));
-        EXPECT_TRUE(err.empty()) << c.what << ": " << std::string(err.begin(), err.end());
+        StartedProgram game;
+        startGame(game, folder, c.keys,
+                  {"--until", "4000000000", "--seed", "3", "--shot", std::string(c.shotAt) + ":reached.png"});
+        const bool reached = waitForFile(game, folder.file("reached.png"));
+        const RunResult run = signalAndWait(game, SIGTERM);
+        ASSERT_TRUE(reached) << c.what << ": " << run.err;
+        EXPECT_EQ(run.status, 128 + SIGTERM) << c.what;
+        EXPECT_EQ(run.err, "") << c.what;
         HiscoreTable expected;
         setHiscoreDefaults(expected);
         if (c.newRowScore) {

@@ -27,9 +27,10 @@ void expectTable(const HiscoreTable& table, const Row (&rows)[3], const std::str
 }
 
 RunResult enter(const TempFolder& folder, const std::string& mode, const std::string& scores, const std::string& keys,
-                const std::string& extra = "") {
-    return runProbe(folder, "PROBE_SCENARIO=enter PROBE_MODE=" + mode + " PROBE_SCORES='" + scores + "' " + extra,
-                    keys, "--until 60000");
+                const Words& extra = {}) {
+    Words environment = {"PROBE_SCENARIO=enter", "PROBE_MODE=" + mode, "PROBE_SCORES=" + scores};
+    environment.insert(environment.end(), extra.begin(), extra.end());
+    return runProbe(folder, environment, keys, {"--until", "60000"});
 }
 }  // namespace
 
@@ -84,7 +85,7 @@ TEST(HiscoreEntry, WhoQualifiesAndWhoDoesNot) {
 TEST(HiscoreEntry, ChangedTableIsSavedWhenTheProgramIsStopped) {
     TempFolder folder;
     writeShellData(folder);
-    const RunResult run = enter(folder, "team", "150 0 0", "500 type Ulla\n+400 tap enter\n", "PROBE_WRITE=no");
+    const RunResult run = enter(folder, "team", "150 0 0", "500 type Ulla\n+400 tap enter\n", {"PROBE_WRITE=no"});
     EXPECT_EQ(run.status, 3) << "the probe should have been stopped by --until";
     const Row expected[3] = {{150, "Ulla      "}, {100, "Puolukkaja"}, {80, "Nauriinen\0"}};
     expectTable(tableIn(folder), expected, "saved on the way out");
@@ -92,6 +93,6 @@ TEST(HiscoreEntry, ChangedTableIsSavedWhenTheProgramIsStopped) {
     // Nothing changed, nothing written.
     TempFolder quiet;
     writeShellData(quiet);
-    EXPECT_EQ(enter(quiet, "team", "0 0 0", "", "PROBE_WRITE=no").status, 3);
+    EXPECT_EQ(enter(quiet, "team", "0 0 0", "", {"PROBE_WRITE=no"}).status, 3);
     EXPECT_TRUE(readBytes(quiet.file("dorvanto.dat")).empty());
 }

@@ -70,6 +70,8 @@ bool sameBytes(const HiscoreTable& a, const HiscoreTable& b) { return bytesOf(a)
 int lineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 const std::vector<uint8_t> OwnTable = bytesOf(tableWith(777, 'O'));
+// A team game's name entry for a score of 900, the name written only by the way out.
+const Words EnterTeamScore = {"PROBE_SCENARIO=enter", "PROBE_MODE=team", "PROBE_SCORES=900 0 0", "PROBE_WRITE=no"};
 }  // namespace
 
 // Only a file that is not there gets the defaults written.
@@ -356,7 +358,7 @@ TEST(HiscoreSafety, GameStartsPastAFifoAndLeavesIt) {
     TempFolder folder;
     writeShellData(folder);
     ASSERT_EQ(mkfifo(folder.file("dorvanto.dat").c_str(), 0644), 0);
-    const RunResult run = runGame(folder, "1000 tap 3\n4000 tap space\n8000 tap 4\n", "--until 60000");
+    const RunResult run = runGame(folder, "1000 tap 3\n4000 tap space\n8000 tap 4\n", {"--until", "60000"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(lineCount(run.err), 1) << run.err;
     EXPECT_NE(run.err.find("dorvanto.dat"), std::string::npos) << run.err;
@@ -370,8 +372,7 @@ TEST(HiscoreSafety, UnsavedNewEntryIsReportedAtTheFailureAndAtExit) {
     writeShellData(folder);
     writeBytes(folder.file("dorvanto.dat"), OwnTable);
     fs::create_directory(folder.file("dorvanto.tmp"));
-    const RunResult run = runProbe(folder, "PROBE_SCENARIO=enter PROBE_MODE=team PROBE_SCORES='900 0 0' PROBE_WRITE=no",
-                                   "500 type Ulla\n+400 tap enter\n", "--until 6000");
+    const RunResult run = runProbe(folder, EnterTeamScore, "500 type Ulla\n+400 tap enter\n", {"--until", "6000"});
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(lineCount(run.err), 2) << run.err;
     const size_t failure = run.err.find("cannot save the hiscores to dorvanto.dat");
@@ -389,13 +390,13 @@ TEST(HiscoreSafety, EndingSignalsSaveTheNewEntry) {
     for (int signalNumber : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         TempFolder folder;
         writeShellData(folder);
-        const int pid = startProbe(folder, "PROBE_SCENARIO=enter PROBE_MODE=team PROBE_SCORES='900 0 0' PROBE_WRITE=no",
-                                   "500 type Ulla\n+400 tap enter\n", "--until 4000000000 --shot 3000:entered.png");
-        ASSERT_GT(pid, 0);
-        const bool entered = waitForFile(folder.file("entered.png"));
-        const int status = signalAndWait(pid, signalNumber);
-        ASSERT_TRUE(entered) << strsignal(signalNumber);
-        EXPECT_EQ(status, 128 + signalNumber) << strsignal(signalNumber);
+        StartedProgram probe;
+        startProbe(probe, folder, EnterTeamScore, "500 type Ulla\n+400 tap enter\n",
+                   {"--until", "4000000000", "--shot", "3000:entered.png"});
+        const bool entered = waitForFile(probe, folder.file("entered.png"));
+        const RunResult run = signalAndWait(probe, signalNumber);
+        ASSERT_TRUE(entered) << strsignal(signalNumber) << ": " << run.err;
+        EXPECT_EQ(run.status, 128 + signalNumber) << strsignal(signalNumber);
         HiscoreTable expected = defaultTable();
         expected.rows[2] = expected.rows[1];
         expected.rows[1] = expected.rows[0];

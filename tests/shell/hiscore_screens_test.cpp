@@ -7,14 +7,14 @@ namespace {
 void writePatternedPicture(const TempFolder& folder) {
     std::vector<uint8_t> pixels(64000);
     for (int at = 0; at < 64000; ++at) pixels[at] = static_cast<uint8_t>(at % 5 == 0 ? 3 : 0);
-    writePcx(folder.file("hiscore.pcx"), pixels, standardPalette());
+    writeScreenPcx(folder.file("hiscore.pcx"), pixels);
 }
 
-std::vector<uint8_t> screenOf(const std::string& environment, const std::string& keys) {
+std::vector<uint8_t> screenOf(const Words& environment, const std::string& keys) {
     TempFolder folder;
     writeShellData(folder);
     writePatternedPicture(folder);
-    const RunResult run = runProbe(folder, environment, keys, "--until 60000");
+    const RunResult run = runProbe(folder, environment, keys, {"--until", "60000"});
     EXPECT_EQ(run.status, 0) << run.err;
     return readBytes(folder.file("screen.bin"));
 }
@@ -44,9 +44,9 @@ TEST(HiscoreScreens, TableRowsWithScoresAndPaddedNames) {
     };
     for (const Case& c : cases) {
         const std::vector<uint8_t> shown =
-            screenOf(std::string("PROBE_SCENARIO=hiscoreview PROBE_SCORES='") + c.scores + "'", "2000 tap space\n");
+            screenOf({"PROBE_SCENARIO=hiscoreview", std::string("PROBE_SCORES=") + c.scores}, "2000 tap space\n");
         const std::vector<uint8_t> expected = screenOf(
-            std::string("PROBE_SCENARIO=reference PROBE_PICTURE=hiscore.pcx PROBE_TEXT='") + c.texts + "'", "");
+            {"PROBE_SCENARIO=reference", "PROBE_PICTURE=hiscore.pcx", std::string("PROBE_TEXT=") + c.texts}, "");
         int first = 0;
         EXPECT_EQ(differences(shown, expected, first), 0)
             << c.what << ": first at pixel " << first % 320 << "," << first / 320;
@@ -68,11 +68,11 @@ TEST(HiscoreScreens, NameScreenHeadingScoreAndTypedName) {
     };
     for (const Case& c : cases) {
         const std::vector<uint8_t> shown =
-            screenOf("PROBE_SCENARIO=namescreen PROBE_PLAYER=" + std::to_string(c.player) +
-                         " PROBE_SCORE=" + std::to_string(c.score),
+            screenOf({"PROBE_SCENARIO=namescreen", "PROBE_PLAYER=" + std::to_string(c.player),
+                      "PROBE_SCORE=" + std::to_string(c.score)},
                      c.keys);
         const std::vector<uint8_t> expected = screenOf(
-            std::string("PROBE_SCENARIO=reference PROBE_PICTURE=hiscore.pcx PROBE_TEXT='") + c.texts + "'", "");
+            {"PROBE_SCENARIO=reference", "PROBE_PICTURE=hiscore.pcx", std::string("PROBE_TEXT=") + c.texts}, "");
         int first = 0;
         EXPECT_EQ(differences(shown, expected, first), 0)
             << c.what << ": first at pixel " << first % 320 << "," << first / 320;

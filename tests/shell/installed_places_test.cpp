@@ -13,7 +13,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-const std::string Until = "--until 120000";
+const Words Until = {"--until", "120000"};
 
 // Every file under a folder with its bytes, to see that nothing in it changed.
 std::map<std::string, std::vector<uint8_t>> contentsOf(const std::string& folder) {
@@ -35,8 +35,8 @@ struct Layout {
         here = root.path;
         fs::create_directories(home);
     }
-    std::string environment() const { return "HOME='" + home + "' XDG_DATA_HOME= XDG_CONFIG_HOME="; }
-    std::string options() const { return Until + " --data '" + data.path + "'"; }
+    Words environment() const { return {"HOME=" + home, "XDG_DATA_HOME=", "XDG_CONFIG_HOME="}; }
+    Words options() const { return {"--until", "120000", "--data", data.path}; }
     std::string playerData(const std::string& name) const { return home + "/.local/share/dorvanto/" + name; }
     std::string playerConfig(const std::string& name) const { return home + "/.config/dorvanto/" + name; }
 };
@@ -46,7 +46,7 @@ TEST(InstalledPlaces, HiscoresGoToThePlayersFolderAndTheDataFolderStaysAsItWas) 
     Layout l;
     const auto before = contentsOf(l.data.path);
     // The table screen and back, then quit: the table is written at start-up and read again.
-    const RunResult run = runGameWith(l.root, l.environment(), "1000 tap 3\n4000 tap space\n8000 tap 4\n", l.options());
+    const RunResult run = runGame(l.root, "1000 tap 3\n4000 tap space\n8000 tap 4\n", l.options(), l.environment());
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     HiscoreTable defaults;
@@ -73,7 +73,7 @@ TEST(InstalledPlaces, ThePlayersTableIsTheOneRead) {
     writeBytes(l.playerData("dorvanto.dat"), own);
     // A table in the data folder is not the player's and is neither read nor touched.
     writeBytes(l.data.file("dorvanto.dat"), {1, 2, 3});
-    const RunResult run = runGameWith(l.root, l.environment(), "1000 tap 4\n", l.options());
+    const RunResult run = runGame(l.root, "1000 tap 4\n", l.options(), l.environment());
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(readBytes(l.playerData("dorvanto.dat")), own);
     EXPECT_EQ(readBytes(l.data.file("dorvanto.dat")), (std::vector<uint8_t>{1, 2, 3}));
@@ -87,21 +87,21 @@ TEST(InstalledPlaces, SoundSettingsFromThePlayerThenFromTheDataFolder) {
         writeBytes(l.data.file("midas.cfg"), broken);
         fs::create_directories(l.home + "/.config/dorvanto");
         writeSilentSoundConfig(l.playerConfig("midas.cfg"));
-        const RunResult run = runGameWith(l.root, l.environment(), "1000 tap 4\n", l.options());
+        const RunResult run = runGame(l.root, "1000 tap 4\n", l.options(), l.environment());
         EXPECT_EQ(run.status, 0) << "the player's settings were not the ones read: " << run.out << run.err;
     }
     {
         Layout l;
         fs::create_directories(l.home + "/.config/dorvanto");
         writeBytes(l.playerConfig("midas.cfg"), broken);
-        const RunResult run = runGameWith(l.root, l.environment(), "1000 tap 4\n", l.options());
+        const RunResult run = runGame(l.root, "1000 tap 4\n", l.options(), l.environment());
         EXPECT_EQ(run.status, 1);
         EXPECT_NE((run.out + run.err).find(l.playerConfig("midas.cfg")), std::string::npos) << run.out << run.err;
     }
     {
         Layout l;
         fs::remove(l.data.file("midas.cfg"));
-        const RunResult run = runGameWith(l.root, l.environment(), "1000 tap 4\n", l.options());
+        const RunResult run = runGame(l.root, "1000 tap 4\n", l.options(), l.environment());
         EXPECT_EQ(run.out, "Run TONEPREP.EXE\r\n");
         EXPECT_EQ(run.status, 1);
         EXPECT_FALSE(fs::exists(l.playerData("dorvanto.dat"))) << "the game went on after the message";
@@ -110,7 +110,7 @@ TEST(InstalledPlaces, SoundSettingsFromThePlayerThenFromTheDataFolder) {
 
 TEST(InstalledPlaces, NoDataFolderNamesTheFoldersLookedIn) {
     TempFolder empty;
-    const RunResult run = runGameWith(empty, "HOME='" + empty.path + "'", "1000 tap 4\n", Until);
+    const RunResult run = runGame(empty, "1000 tap 4\n", Until, {"HOME=" + empty.path});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("no game data found"), std::string::npos) << run.err;

@@ -10,7 +10,7 @@
 
 namespace {
 // Every run gets a deadline of virtual time, so a wrong turn fails (status 3) instead of hanging.
-const std::string Until = "--until 120000";
+const Words Until = {"--until", "120000"};
 
 // The terminal shows code page 437 as UTF-8; the game's texts use these letters above 127.
 std::string utf8(const std::string& cp437) {
@@ -86,7 +86,7 @@ TEST(Quit, EndTextWithColoursSeparatorAndOneQuotation) {
     writeShellData(folder);
     // Text, a colour escape, a background escape, escapes that do nothing, and a bare line feed.
     writeText(folder.file("loppu.txt"), "Kiitos`c pelaamisesta`+4!\r\nRivi`C`g`+9 kaksi\nloppu");
-    const RunResult run = runGame(folder, "1000 tap 4\n", Until + " --seed 7");
+    const RunResult run = runGame(folder, "1000 tap 4\n", {"--until", "120000", "--seed", "7"});
     ASSERT_EQ(run.status, 0) << run.err;
     const size_t text = run.out.find("Kiitos");
     ASSERT_NE(text, std::string::npos) << run.out;
@@ -111,7 +111,7 @@ TEST(Quit, QuotationFollowsTheSeed) {
     std::set<int> seen;
     int first = -1;
     for (int seed = 1; seed <= 6; ++seed) {
-        const RunResult run = runGame(folder, "1000 tap 4\n", Until + " --seed " + std::to_string(seed));
+        const RunResult run = runGame(folder, "1000 tap 4\n", {"--until", "120000", "--seed", std::to_string(seed)});
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.out.find(Separator), std::string::npos);
         const int quotation = quotationIn(run.out);
@@ -120,7 +120,7 @@ TEST(Quit, QuotationFollowsTheSeed) {
         seen.insert(quotation);
     }
     EXPECT_GE(seen.size(), 2u) << "the quotation does not change with the seed";
-    const RunResult again = runGame(folder, "1000 tap 4\n", Until + " --seed 1");
+    const RunResult again = runGame(folder, "1000 tap 4\n", {"--until", "120000", "--seed", "1"});
     EXPECT_EQ(quotationIn(again.out), first) << "the same seed picked another quotation";
 }
 
@@ -167,7 +167,7 @@ TEST(Title, StoryKeepsTheTitleMusicPlaying) {
         TempFolder folder;
         writeShellData(folder);
         writeAudibleSoundConfig(folder.file("midas.cfg"));
-        const RunResult run = runGame(folder, keys, "--until 10000 --seed 2 --audio-out music.wav");
+        const RunResult run = runGame(folder, keys, {"--until", "10000", "--seed", "2", "--audio-out", "music.wav"});
         EXPECT_EQ(run.status, 3) << run.err;
         return readBytes(folder.file("music.wav"));
     };

@@ -11,10 +11,10 @@ std::vector<uint8_t> statisticsScreen(const std::string& players, const std::str
     // The gamestat picture gets some pattern, so that a cell left alone shows the picture.
     std::vector<uint8_t> pixels(64000);
     for (int at = 0; at < 64000; ++at) pixels[at] = static_cast<uint8_t>(at % 7 == 0 ? 9 : 0);
-    writePcx(folder.file("gamestat.pcx"), pixels, standardPalette());
-    const RunResult run = runProbe(folder, "PROBE_SCENARIO=statistics PROBE_PLAYERS=" + players +
-                                               " PROBE_COUNTERS='" + counters + "'",
-                                   "2000 tap space\n", "--until 60000");
+    writeScreenPcx(folder.file("gamestat.pcx"), pixels);
+    const RunResult run =
+        runProbe(folder, {"PROBE_SCENARIO=statistics", "PROBE_PLAYERS=" + players, "PROBE_COUNTERS=" + counters},
+                 "2000 tap space\n", {"--until", "60000"});
     EXPECT_EQ(run.status, 0) << run.err;
     return readBytes(folder.file("screen.bin"));
 }
@@ -24,7 +24,7 @@ std::vector<uint8_t> referenceScreen(const std::string& texts) {
     writeShellData(folder);
     std::vector<uint8_t> pixels(64000);
     for (int at = 0; at < 64000; ++at) pixels[at] = static_cast<uint8_t>(at % 7 == 0 ? 9 : 0);
-    writePcx(folder.file("gamestat.pcx"), pixels, standardPalette());
+    writeScreenPcx(folder.file("gamestat.pcx"), pixels);
     // The same cells in colour 5, as the statistics print them.
     std::string items, item;
     std::istringstream list(texts);
@@ -34,8 +34,9 @@ std::vector<uint8_t> referenceScreen(const std::string& texts) {
         fields >> column >> row >> text;
         items += column + "|" + row + "|5|" + text + ";";
     }
-    const RunResult run = runProbe(
-        folder, "PROBE_SCENARIO=reference PROBE_PICTURE=gamestat.pcx PROBE_TEXT='" + items + "'", "", "--until 60000");
+    const RunResult run =
+        runProbe(folder, {"PROBE_SCENARIO=reference", "PROBE_PICTURE=gamestat.pcx", "PROBE_TEXT=" + items}, "",
+                 {"--until", "60000"});
     EXPECT_EQ(run.status, 0) << run.err;
     return readBytes(folder.file("screen.bin"));
 }

@@ -13,7 +13,7 @@
 TEST(StoryScreen, TextsAndKeyTableInTheirRowsOverTheTexture) {
     TempFolder folder;
     writeShellData(folder);
-    const RunResult run = runProbe(folder, "PROBE_SCENARIO=story", "2000 tap space\n", "--until 60000");
+    const RunResult run = runProbe(folder, {"PROBE_SCENARIO=story"}, "2000 tap space\n", {"--until", "60000"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<uint8_t> shown = readBytes(folder.file("screen.bin"));
     ASSERT_EQ(shown.size(), 64000u);
@@ -71,7 +71,8 @@ TEST(StoryScreen, TextureColoursCycleAndTheTextColoursStay) {
     writeShellData(folder);
     // The real title texture under the story; two screenshots half a second apart while the story waits.
     const RunResult run =
-        runGame(folder, "1000 tap 2\n5000 tap space\n8000 tap 4\n", "--until 60000 --shot 3000:a.png --shot 3500:b.png");
+        runGame(folder, "1000 tap 2\n5000 tap space\n8000 tap 4\n",
+                {"--until", "60000", "--shot", "3000:a.png", "--shot", "3500:b.png"});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<uint8_t> a = pngPalette(folder.file("a.png"));
     const std::vector<uint8_t> b = pngPalette(folder.file("b.png"));

@@ -19,9 +19,8 @@ std::vector<std::string> runMenu(const TempFolder& folder, const std::string& ta
         at += 200;
     }
     keys += std::to_string(at) + " tap 4\n";
-    const RunResult run = runProbe(
-        folder, "PROBE_SCENARIO=menu PROBE_ARENAS='" + arenas + "' PROBE_MODULES='" + modules + "'", keys,
-        "--until 60000");
+    const RunResult run = runProbe(folder, {"PROBE_SCENARIO=menu", "PROBE_ARENAS=" + arenas, "PROBE_MODULES=" + modules},
+                                   keys, {"--until", "60000"});
     EXPECT_EQ(run.status, 0) << run.err;
     std::vector<std::string> lines;
     const std::vector<uint8_t> bytes = readBytes(folder.file("menu.log"));

@@ -2,21 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/support/files.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in.good()) << path;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Every line ends in CR LF, no bare CR or LF, no line over maxLength bytes.
 void expectCrLfLines(const std::string& bytes, std::size_t maxLength, bool escapesAllowed) {
@@ -48,15 +42,10 @@ void expectCrLfLines(const std::string& bytes, std::size_t maxLength, bool escap
     }
 }
 
-int run(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 }  // namespace
 
 TEST(BuiltTexts, HelpFileFitsTheViewer) {
-    const std::string hlp = readFile(std::string(GAMEDATA_DIR) + "/dorvanto.hlp");
+    const std::string hlp = readText(std::string(GAMEDATA_DIR) + "/dorvanto.hlp");
     EXPECT_LE(hlp.size(), 10000u);
     EXPECT_GT(hlp.size(), 3000u);  // a real help text, not a stub
     expectCrLfLines(hlp, 78, false);
@@ -68,7 +57,7 @@ TEST(BuiltTexts, HelpFileFitsTheViewer) {
 }
 
 TEST(BuiltTexts, EndTextUsesColourEscapes) {
-    const std::string text = readFile(std::string(GAMEDATA_DIR) + "/loppu.txt");
+    const std::string text = readText(std::string(GAMEDATA_DIR) + "/loppu.txt");
     expectCrLfLines(text, 78, true);
     int escapes = 0;
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
@@ -83,25 +72,16 @@ TEST(BuiltTexts, EndTextUsesColourEscapes) {
 }
 
 TEST(BuiltTexts, ToolRefusesOversizedHelpWithClearMessage) {
-    const std::string dir = testing::TempDir() + "textconv_" + std::to_string(::getpid());
-    ASSERT_EQ(run("mkdir -p '" + dir + "'"), 0);
-    {
-        std::ofstream big(dir + "/big.txt", std::ios::binary);
-        for (int i = 0; i < 1300; ++i) big << "rivi " << i % 10 << "\n";  // 1300 * 8 = 10400 bytes
-    }
-    const std::string out = dir + "/big.hlp";
-    const std::string err = dir + "/err.txt";
-    {
-        std::ofstream stale(out);
-        stale << "old";
-    }
-    const int status =
-        run(std::string("'") + TEXTCONV_PROGRAM + "' help '" + dir + "/big.txt' '" + out + "' 2>'" + err + "'");
-    EXPECT_EQ(status, 1);
-    const std::string message = readFile(err);
-    EXPECT_NE(message.find("big.txt: the help file would be 10400 bytes"), std::string::npos) << message;
-    EXPECT_NE(message.find("10000"), std::string::npos);
+    const TempFolder folder;
+    std::string big;
+    for (int i = 0; i < 1300; ++i) big += "rivi " + std::to_string(i % 10) + "\n";  // 1300 * 8 = 10400 bytes
+    writeText(folder.file("big.txt"), big);
+    const std::string out = folder.file("big.hlp");
+    writeText(out, "old");
+    const ProgramRun run = runProgram(TEXTCONV_PROGRAM, {"help", folder.file("big.txt"), out});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("big.txt: the help file would be 10400 bytes"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("10000"), std::string::npos);
     // No output left behind, not even an old one.
     EXPECT_FALSE(std::ifstream(out).good());
-    run("rm -rf '" + dir + "'");
 }
