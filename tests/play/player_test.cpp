@@ -1,8 +1,10 @@
+// Walking, jumping, water, springs and the colour zones of the commando update.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "layer/scan_codes.h"
+#include "play/level_colours.h"
 #include "play/player.h"
 #include "tests/play/play_fixture.h"
 
@@ -12,7 +14,7 @@ constexpr uint8_t Floor = 50;
 constexpr uint8_t Right = Scan::Right, Left = Scan::Left, Up = Scan::Up, Down = Scan::Down, Jump = Scan::Enter;
 
 class Movement : public PlayField {
-protected:
+  protected:
     // A floor from row 100 down: a commando stands on it at y = 96.
     void SetUp() override {
         PlayField::SetUp();
@@ -42,11 +44,9 @@ TEST_F(Movement, WalkingRightStartsOnlyBelowTheRightLimit) {
         float velocity;
         uint8_t facing;
     } cases[] = {
-        {314.5f, true, false, 1.0f, 1},
-        {315.0f, true, false, 0.0f, 1},
+        {314.5f, true, false, 1.0f, 1}, {315.0f, true, false, 0.0f, 1},
         {315.0f, true, true, -1.0f, 0},  // right held at the limit: the left key still works
-        {0.5f, false, true, -1.0f, 0},
-        {0.0f, false, true, 0.0f, 1},    // left only while x > 0
+        {0.5f, false, true, -1.0f, 0},  {0.0f, false, true, 0.0f, 1},  // left only while x > 0
     };
     for (const Case& c : cases) {
         SetUp();
@@ -288,10 +288,10 @@ TEST_F(Movement, EdgeProbesWrapThroughTheLinearBuffer) {
 }
 
 TEST_F(Movement, EdgeAndColourCountsOfTheBox) {
-    paint(100, 95, 3, 1, Floor);   // top: the row above the box is not the top edge
-    paint(101, 96, 1, 1, Floor);   // top edge: the box's own top row
-    paint(103, 97, 1, 2, Floor);   // right
-    paint(99, 96, 1, 4, Floor);    // left
+    paint(100, 95, 3, 1, Floor);  // top: the row above the box is not the top edge
+    paint(101, 96, 1, 1, Floor);  // top edge: the box's own top row
+    paint(103, 97, 1, 2, Floor);  // right
+    paint(99, 96, 1, 4, Floor);   // left
     paint(100, 98, 3, 2, 254);
     place(0, 100, 96);
     EXPECT_EQ(edgeCount(0, Edge::Top), 1);
@@ -340,6 +340,248 @@ TEST_F(Movement, SpritesDrawAndEraseFromTheLevel) {
     erasePlayer(0);
     EXPECT_EQ(back(101, 96), 0);
     EXPECT_EQ(back(100, 97), 200);
+}
+
+}  // namespace
+
+// The finer rules of the commando update: pushing apart at the box edges, the spark's life, the edge
+// counts that stand for the whole update, colour zones that meet in one box, and the order
+// of the colour rules: pickups first, then the exit, then death.
+namespace {
+
+constexpr uint8_t Wall = 50;
+constexpr uint8_t NoGravity = NoGravityColour, Water = WaterColour, Climb = ClimbColour;
+
+class PlayerRules : public PlayField {
+  protected:
+    void SetUp() override {
+        PlayField::SetUp();
+        drawToBackBuffer = 1;
+    }
+    // Paints n pixels of one colour into the 3x4 box at (x, y), row by row from its top-left pixel.
+    static void fillBox(int x, int y, int n, uint8_t colour, int fromRow = 0) {
+        for (int i = 0; i < n; ++i) paint(x + i % 3, y + fromRow + i / 3, 1, 1, colour);
+    }
+};
+
+TEST_F(PlayerRules, PushingApartAtTheEdgesOfTheOtherBox) {
+    struct Case {
+        float x, y;  // the first commando; the second stands at (100, 50)
+        float px, py;
+    } cases[] = {
+        {102, 50, 103, 49},  // his left column on the other's right column: pushed right and up
+        {100, 53, 99, 54},   // his top row on the other's bottom row: pushed left and down
+        {103, 50, 103, 50},  // one column further: no overlap
+        {100, 54, 100, 54},  // one row further: no overlap
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        gameSettings.playerCount = 2;
+        paint(80, 30, 60, 40, NoGravity);  // nothing moves them but the push
+        place(0, c.x, c.y);
+        place(1, 100, 50);
+        updatePlayer(0);
+        EXPECT_EQ(players[0].x, c.px) << c.x << "," << c.y;
+        EXPECT_EQ(players[0].y, c.py) << c.x << "," << c.y;
+        EXPECT_EQ(players[1].x, 100);
+        EXPECT_EQ(players[1].y, 50);
+    }
+}
+
+TEST_F(PlayerRules, ASparkRisesToTheSurfaceThenWaitsThirtyFrames) {
+    paint(90, 50, 21, 21, Water);  // rows 50..70
+    place(0, 100, 60);
+    updatePlayer(0);
+    EXPECT_EQ(players[0].sparkX, 100);
+    EXPECT_EQ(players[0].sparkY, 59);
+    EXPECT_EQ(back(100, 59), 9);
+    for (int frame = 2; frame <= 10; ++frame) {
+        updatePlayer(0);
+        ASSERT_EQ(players[0].sparkY, 60 - frame);
+        ASSERT_EQ(back(100, 60 - frame), 9);
+        ASSERT_EQ(back(100, 61 - frame), Water);  // the pixel it left is painted back
+    }
+    updatePlayer(0);  // frame 11: row 49 is no water, the spark ends at the surface
+    EXPECT_EQ(players[0].sparkX, 0);
+    EXPECT_EQ(players[0].sparkY, 0);
+    EXPECT_EQ(players[0].sparkCooldown, 30);
+    EXPECT_EQ(back(100, 50), Water);
+    for (int frame = 12; frame <= 40; ++frame) {
+        updatePlayer(0);
+        ASSERT_EQ(players[0].sparkX, 0) << frame;
+        ASSERT_EQ(players[0].sparkCooldown, 41 - frame);
+    }
+    updatePlayer(0);  // frame 41: the pause has run out in this frame's countdown, a new spark starts
+    EXPECT_EQ(players[0].sparkX, 100);
+    EXPECT_EQ(players[0].sparkY, 59);
+}
+
+TEST_F(PlayerRules, SixWaterPixelsStartASparkAndCancelALiftFiveDoNot) {
+    struct Case {
+        int water;
+        int16_t cooldown;  // a spark started where the box's top row is no water ends at once
+        float y;
+        int16_t jumpTimer;
+    } cases[] = {{5, 0, 99, 9}, {6, 30, 100, 0}};
+    for (const Case& c : cases) {
+        SetUp();
+        fillBox(100, 100, c.water, Water, 2);
+        place(0, 100, 100);
+        players[0].jumpTimer = 10;
+        players[0].jumpKeyLatch = 0;
+        updatePlayer(0);
+        EXPECT_EQ(players[0].sparkCooldown, c.cooldown) << c.water;
+        // Five: lifted 2, then out of the water and down 1 by gravity. Six: the lift ends, no gravity.
+        EXPECT_EQ(players[0].y, c.y) << c.water;
+        EXPECT_EQ(players[0].jumpTimer, c.jumpTimer) << c.water;
+    }
+}
+
+TEST_F(PlayerRules, ColoursThatMeetInOneBox) {
+    struct Case {
+        const char* what;
+        uint8_t first, second;
+        float x, y;
+        int16_t jumpTimer;
+    } cases[] = {
+        {"the high spring is tested last and wins", 248, 241, 100, 98, 89},
+        {"carried left is tested last and wins", 247, 246, 99, 100, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        paint(100, 102, 1, 1, c.first);
+        paint(101, 102, 1, 1, c.second);
+        paint(80, 104, 40, 1, Wall);  // a floor right under the box
+        place(0, 100, 100);
+        updatePlayer(0);
+        EXPECT_EQ(players[0].x, c.x) << c.what;
+        EXPECT_EQ(players[0].y, c.y) << c.what;
+        EXPECT_EQ(players[0].jumpTimer, c.jumpTimer) << c.what;
+    }
+    SetUp();
+    paint(101, 102, 1, 1, NoGravity);
+    place(0, 100, 100);
+    updatePlayer(0);
+    EXPECT_EQ(players[0].y, 100);  // colour 239: no floor, but no fall either
+}
+
+TEST_F(PlayerRules, TheMoveUsesTheEdgeCountsTakenBeforeTheLiftAndTheFall) {
+    struct Case {
+        const char* what;
+        int wallX, wallY, wallW, wallH;
+        float velocityX, velocityY;
+        int16_t jumpTimer;
+        float x, y;
+    } cases[] = {
+        // Lifted beside a wall that was above the right edge: the old count lets the step through.
+        {"right", 103, 98, 1, 2, 1, 0, 5, 101, 99},
+        // Fallen onto a floor one row lower: the old bottom count lets the down step through.
+        {"down", 80, 105, 40, 1, 0, 1, 0, 100, 102},
+        // Fallen so that a wall inside the box is now its top row: the old top count lets him up.
+        {"up", 101, 101, 1, 1, 0, -1, 0, 100, 100},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        paint(c.wallX, c.wallY, c.wallW, c.wallH, Wall);
+        place(0, 100, 100);
+        players[0].velocityX = c.velocityX;
+        players[0].velocityY = c.velocityY;
+        players[0].jumpTimer = c.jumpTimer;
+        players[0].jumpKeyLatch = 0;
+        updatePlayer(0);
+        EXPECT_EQ(players[0].x, c.x) << c.what;
+        EXPECT_EQ(players[0].y, c.y) << c.what;
+    }
+}
+
+TEST_F(PlayerRules, TheTopLimitIsRowNine) {
+    paint(90, 0, 30, 20, NoGravity);
+    place(0, 100, 8);
+    updatePlayer(0);
+    EXPECT_EQ(players[0].y, 9);
+    place(0, 100, 9);
+    updatePlayer(0);
+    EXPECT_EQ(players[0].y, 9);
+}
+
+TEST_F(PlayerRules, WhereTheUpDownAndJumpKeysWork) {
+    struct Case {
+        uint8_t colour;
+        int pixels;
+        uint8_t key;
+        float velocityY;
+        uint8_t facing;
+        int16_t jumpTimer;
+    } cases[] = {
+        {Water, 1, Up, 0, 1, 0},        {Water, 2, Up, -1, 2, 0},   {Water, 2, Down, 1, 2, 0},
+        {Climb, 1, Up, -1, 2, 0},       {Climb, 1, Down, 1, 2, 0},  {NoGravity, 1, Up, 0, 1, 0},
+        {Water, 1, Jump, 0, 1, 0},      {Water, 2, Jump, 0, 1, 30}, {Climb, 1, Jump, 0, 1, 30},
+        {NoGravity, 1, Jump, 0, 1, 30},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        fillBox(100, 50, c.pixels, c.colour);
+        place(0, 100, 50);
+        press(c.key);
+        readPlayerInput(0);
+        EXPECT_EQ(players[0].velocityY, c.velocityY) << int(c.colour) << " x" << c.pixels << " key " << int(c.key);
+        EXPECT_EQ(players[0].facing, c.facing) << int(c.colour) << " x" << c.pixels << " key " << int(c.key);
+        EXPECT_EQ(players[0].jumpTimer, c.jumpTimer) << int(c.colour) << " x" << c.pixels << " key " << int(c.key);
+    }
+}
+
+TEST_F(PlayerRules, PickupsComeFirstThenTheExitThenDeath) {
+    struct Case {
+        int exitPixels, deadlyPixels, pickups;
+        bool exit;
+        int16_t lives, score;
+    } cases[] = {
+        {2, 2, 0, true, 3, 0},   // the exit is taken before the deadly matter
+        {2, 0, 1, true, 3, 1},   // the pickup is collected before the level ends
+        {1, 2, 1, false, 2, 1},  // one exit pixel is nothing, two deadly ones take a life
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        fillBox(100, 100, c.exitPixels, 252);
+        fillBox(100, 101, c.deadlyPixels, 249);
+        if (c.pickups) paint(100, 103, 1, 1, 245);
+        paint(80, 104, 40, 1, Wall);
+        place(0, 100, 100);
+        EXPECT_EQ(updatePlayer(0), c.exit) << c.exitPixels << " " << c.deadlyPixels;
+        EXPECT_EQ(players[0].lives, c.lives) << c.exitPixels << " " << c.deadlyPixels;
+        EXPECT_EQ(players[0].score, c.score) << c.exitPixels << " " << c.deadlyPixels;
+    }
+}
+
+TEST_F(PlayerRules, AnEndedLiftLeavesTheLatchSetForTheNextJumpKey) {
+    paint(80, 104, 40, 1, Wall);
+    place(0, 100, 100);
+    players[0].jumpTimer = 1;
+    players[0].jumpKeyLatch = 0;  // the last frame of a spring lift
+    updatePlayer(0);
+    EXPECT_EQ(players[0].jumpTimer, 0);
+    EXPECT_EQ(players[0].jumpKeyLatch, 1);
+}
+
+TEST_F(PlayerRules, ALeftOfZeroBoxReadsThroughTheFloatMapIndex) {
+    // At x = -0.5 the first column is offset 320 y - 0.5, truncated: the last pixel of the row above.
+    paint(319, 49, 1, 1, 200);
+    paint(0, 50, 1, 1, 201);
+    place(0, -0.5f, 50);
+    EXPECT_EQ(colourCount(0, 200), 1);
+    EXPECT_EQ(colourCount(0, 201), 1);  // column 1 of the box, x + 1 = 0.5
+}
+
+TEST_F(PlayerRules, ASparkStartedInColumnZeroNeverRises) {
+    // The spark step runs only while both coordinates are above 0, and a new one waits for both to be 0.
+    paint(0, 50, 10, 21, Water);
+    place(0, 0, 60);
+    for (int frame = 0; frame < 3; ++frame) {
+        updatePlayer(0);
+        EXPECT_EQ(players[0].sparkX, 0);
+        EXPECT_EQ(players[0].sparkY, 60);
+    }
+    for (int y = 50; y <= 70; ++y) EXPECT_EQ(back(0, y), Water);
 }
 
 }  // namespace
