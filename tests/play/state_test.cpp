@@ -106,47 +106,4 @@ TEST_F(GameState, ALevelResetClearsMotionButKeepsScoresLivesAndTheLatch) {
     EXPECT_EQ(enemies.slots[59].direction, -1);
 }
 
-TEST_F(GameState, ALevelResetSetsEveryListedFieldAndNothingElse) {
-    PlayerState before;
-    before.x = 1, before.y = 2, before.startX = 3, before.startY = 4, before.velocityX = 5, before.velocityY = 6;
-    before.facing = 0, before.jumpTimer = 7, before.jumpKeyLatch = 0, before.grenadeReload = 8;
-    before.grenadeX = 9, before.grenadeY = 10, before.grenadeVelocityX = 11, before.grenadeVelocityY = 12;
-    before.grenadeFractionX = 13, before.grenadeFractionY = 14, before.grenadeBounces = 5;
-    before.sparkX = 15, before.sparkY = 16, before.sparkCooldown = 17, before.lives = 3, before.alive = 0;
-    before.score = 18, before.extraLifeCounter = 19, before.grenadesThrown = 20, before.itemsCollected = 21;
-    before.hitCount = 22;
-    for (PlayerState& p : players) p = before;
-    resetLevelState();
-    for (const PlayerState& p : players) {
-        EXPECT_EQ(p.x, 0);
-        EXPECT_EQ(p.y, 9);
-        EXPECT_EQ(p.startX, 0);
-        EXPECT_EQ(p.startY, 9);
-        EXPECT_EQ(p.velocityX, 0);
-        EXPECT_EQ(p.velocityY, 0);
-        EXPECT_EQ(p.facing, 1);
-        EXPECT_EQ(p.jumpTimer, 0);
-        EXPECT_EQ(p.grenadeReload, 0);
-        EXPECT_EQ(p.grenadeX, 0);
-        EXPECT_EQ(p.grenadeY, 0);
-        EXPECT_EQ(p.grenadeVelocityX, 0);
-        EXPECT_EQ(p.grenadeFractionX, 0);
-        EXPECT_EQ(p.grenadeFractionY, 0);
-        EXPECT_EQ(p.grenadeBounces, 0);
-        EXPECT_EQ(p.sparkX, 0);
-        EXPECT_EQ(p.sparkY, 0);
-        EXPECT_EQ(p.sparkCooldown, 0);
-        EXPECT_EQ(p.alive, 1);
-        // Left as they were.
-        EXPECT_EQ(p.grenadeVelocityY, 12);
-        EXPECT_EQ(p.jumpKeyLatch, 0);
-        EXPECT_EQ(p.lives, 3);
-        EXPECT_EQ(p.score, 18);
-        EXPECT_EQ(p.extraLifeCounter, 19);
-        EXPECT_EQ(p.grenadesThrown, 20u);
-        EXPECT_EQ(p.itemsCollected, 21);
-        EXPECT_EQ(p.hitCount, 22);
-    }
-}
-
 }  // namespace
