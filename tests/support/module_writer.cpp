@@ -25,8 +25,21 @@ int sineAt(int i) { return static_cast<int>(std::lround(96.0 * std::sin(i * 2.0 
 
 }  // namespace
 
-std::vector<uint8_t> makeS3m(int channels, int sampleBytes, uint8_t note) {
-    std::vector<uint8_t> b(0x130 + static_cast<size_t>(sampleBytes), 0);
+std::vector<uint8_t> makeS3m(int channels, int sampleBytes, uint8_t note, uint32_t noteChannels) {
+    // Pattern: row 0 plays the note on each channel asked for and sets speed 6 on channel 1; 63 empty rows.
+    std::vector<uint8_t> row0;
+    for (int c = 0; c < channels; ++c)
+        if (noteChannels & (1u << c))
+            row0.insert(row0.end(), {static_cast<uint8_t>((c == 1 ? 0xE0 : 0x60) | c), note, 0x01, 0x40});
+    if (noteChannels & 2u)
+        row0.insert(row0.end(), {0x01, 0x06});
+    else
+        row0.insert(row0.end(), {0x81, 0x01, 0x06});
+    row0.push_back(0x00);
+    const size_t patternEnd = 0xE2 + row0.size() + 63;
+    // The sample on the first paragraph after the pattern, 0x130 when that fits.
+    const size_t sampleAt = patternEnd <= 0x130 ? 0x130 : (patternEnd + 15) / 16 * 16;
+    std::vector<uint8_t> b(sampleAt + static_cast<size_t>(sampleBytes), 0);
     putText(b, 0, "sound test");
     b[0x1C] = 0x1A;
     b[0x1D] = 16;
@@ -52,7 +65,7 @@ std::vector<uint8_t> makeS3m(int channels, int sampleBytes, uint8_t note) {
     // Instrument
     b[0x90] = 1;
     putText(b, 0x91, "sine.raw");
-    put16(b, 0x90 + 0x0E, 0x13);  // sample data at 0x130
+    put16(b, 0x90 + 0x0E, static_cast<unsigned>(sampleAt / 16));
     put32(b, 0x90 + 0x10, static_cast<unsigned>(sampleBytes));
     put32(b, 0x90 + 0x14, 0);
     put32(b, 0x90 + 0x18, static_cast<unsigned>(sampleBytes));
@@ -61,13 +74,9 @@ std::vector<uint8_t> makeS3m(int channels, int sampleBytes, uint8_t note) {
     put32(b, 0x90 + 0x20, 8363);
     putText(b, 0x90 + 0x30, "sine");
     putText(b, 0x90 + 0x4C, "SCRS");
-    // Pattern: row 0 plays the note on channel 0 and sets speed 6 on channel 1; 63 empty rows.
-    size_t p = 0xE2;
-    const uint8_t row0[] = {0x60, note, 0x01, 0x40, 0x81, 0x01, 0x06, 0x00};
-    memcpy(&b[p], row0, sizeof row0);
-    p += sizeof row0 + 63;
-    put16(b, 0xE0, static_cast<unsigned>(p - 0xE0));
-    for (int i = 0; i < sampleBytes; ++i) b[0x130 + i] = static_cast<uint8_t>(sineAt(i) + 128);
+    memcpy(&b[0xE2], row0.data(), row0.size());
+    put16(b, 0xE0, static_cast<unsigned>(patternEnd - 0xE0));
+    for (int i = 0; i < sampleBytes; ++i) b[sampleAt + i] = static_cast<uint8_t>(sineAt(i) + 128);
     return b;
 }
 
