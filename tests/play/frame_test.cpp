@@ -60,7 +60,7 @@ TEST_F(Frames, TheLevelExitStopsTheFrameBeforeTheNextCommandoAndTheCopy) {
     gameSettings.playerCount = 2;
     place(0, 100, 96);
     place(1, 200, 96);
-    paint(100, 98, 3, 2, 252);
+    paint(100, 98, 3, 2, ExitColour);
     players[1].velocityX = 1;
     Screen[150 * 320] = 99;
     BackBuffer[150 * 320] = 0;

@@ -43,7 +43,7 @@ class LevelSetUp : public PlayField {
     // A picture of one colour with a marker pixel for commando 1 at (x, y) on a floor.
     static std::vector<uint8_t> picture(uint8_t colour, int markerX, int markerY) {
         std::vector<uint8_t> p(ScreenBytes, colour);
-        p[markerY * 320 + markerX] = 251;
+        p[markerY * 320 + markerX] = StartMarkers[0];
         return p;
     }
     TempFolder folder;

@@ -19,18 +19,18 @@ TEST_F(Markers, StartMarkerTakesTheSurroundingColourOnlyWhenAllFourAgree) {
     struct Case {
         uint8_t left, right, below, above, result;
     } cases[] = {
-        {40, 40, 40, 40, 40},      // inside a solid area
-        {200, 200, 200, 200, 200}, // inside free scenery
-        {0, 0, 0, 0, 0},           // left is 0
-        {40, 40, 40, 41, 0},       // above differs
-        {40, 41, 40, 40, 0},       // right differs
-        {40, 40, 41, 41, 0},       // below and above agree but not with left
-        {0, 40, 40, 40, 0},        // the other three agree, but the left one is 0
+        {40, 40, 40, 40, 40},       // inside a solid area
+        {200, 200, 200, 200, 200},  // inside free scenery
+        {0, 0, 0, 0, 0},            // left is 0
+        {40, 40, 40, 41, 0},        // above differs
+        {40, 41, 40, 40, 0},        // right differs
+        {40, 40, 41, 41, 0},        // below and above agree but not with left
+        {0, 40, 40, 40, 0},         // the other three agree, but the left one is 0
     };
     for (const Case& c : cases) {
         SetUp();
-        LevelMap[100 * 320 + 50] = 251;
-        BackBuffer[100 * 320 + 50] = 251;
+        LevelMap[100 * 320 + 50] = StartMarkers[0];
+        BackBuffer[100 * 320 + 50] = StartMarkers[0];
         neighbours(50, 100, c.left, c.right, c.below, c.above);
         scanMarkers();
         EXPECT_EQ(map(50, 100), c.result) << int(c.left) << " " << int(c.above);
@@ -43,9 +43,9 @@ TEST_F(Markers, StartMarkerTakesTheSurroundingColourOnlyWhenAllFourAgree) {
 }
 
 TEST_F(Markers, EachColourMarksItsOwnCommando) {
-    paint(10, 20, 1, 1, 251);
-    paint(30, 40, 1, 1, 242);
-    paint(50, 60, 1, 1, 243);
+    paint(10, 20, 1, 1, StartMarkers[0]);
+    paint(30, 40, 1, 1, StartMarkers[1]);
+    paint(50, 60, 1, 1, StartMarkers[2]);
     scanMarkers();
     const float expected[3][2] = {{10, 20}, {30, 40}, {50, 60}};
     for (int s = 0; s < 3; ++s) {
@@ -55,9 +55,9 @@ TEST_F(Markers, EachColourMarksItsOwnCommando) {
 }
 
 TEST_F(Markers, TheLastMarkerVisitedWinsAndAllAreRemoved) {
-    paint(200, 50, 1, 1, 251);
-    paint(10, 60, 1, 1, 251);
-    paint(20, 60, 1, 1, 251);
+    paint(200, 50, 1, 1, StartMarkers[0]);
+    paint(10, 60, 1, 1, StartMarkers[0]);
+    paint(20, 60, 1, 1, StartMarkers[0]);
     scanMarkers();
     EXPECT_EQ(players[0].startX, 20);
     EXPECT_EQ(players[0].startY, 60);
@@ -67,8 +67,8 @@ TEST_F(Markers, TheLastMarkerVisitedWinsAndAllAreRemoved) {
 }
 
 TEST_F(Markers, EnemyMarkerIsTheCentreOfItsSprite) {
-    paint(100, 50, 1, 1, 128);
-    paint(10, 150, 1, 1, 132);
+    paint(100, 50, 1, 1, enemyMarker(SlowChaser));
+    paint(10, 150, 1, 1, enemyMarker(HorizontalPatroller));
     scanMarkers();
     ASSERT_EQ(enemies.enemyCount, 2);
     EXPECT_EQ(enemies.slots[0].kind, SlowChaser);
@@ -81,7 +81,7 @@ TEST_F(Markers, EnemyMarkerIsTheCentreOfItsSprite) {
 }
 
 TEST_F(Markers, ABlockOfMarkersGivesOneEnemyPerPixelInScanOrder) {
-    paint(100, 50, 3, 3, 130);
+    paint(100, 50, 3, 3, enemyMarker(Wanderer));
     scanMarkers();
     ASSERT_EQ(enemies.enemyCount, 9);
     for (int i = 0; i < 9; ++i) {
@@ -92,19 +92,20 @@ TEST_F(Markers, ABlockOfMarkersGivesOneEnemyPerPixelInScanOrder) {
 }
 
 TEST_F(Markers, MarkersPastTheSixtiethAreErasedWithoutAnEnemy) {
-    for (int i = 0; i < 62; ++i) paint(10 + 4 * i % 300, 20 + i / 70 * 10, 1, 1, 129);
-    paint(100, 100, 1, 1, 131);  // the 63rd
+    for (int i = 0; i < 62; ++i) paint(10 + 4 * i % 300, 20 + i / 70 * 10, 1, 1, enemyMarker(FastChaser));
+    paint(100, 100, 1, 1, enemyMarker(VerticalPatroller));  // the 63rd
     scanMarkers();
     EXPECT_EQ(enemies.enemyCount, 60);
     EXPECT_EQ(enemies.slots[59].kind, FastChaser);
-    for (int i = 0; i < ScreenBytes; ++i) ASSERT_FALSE(LevelMap[i] >= 128 && LevelMap[i] <= 132) << i;
+    for (int i = 0; i < ScreenBytes; ++i)
+        ASSERT_FALSE(LevelMap[i] >= FirstEnemyMarker && LevelMap[i] <= LastEnemyMarker) << i;
     EXPECT_EQ(map(100, 100), 0);
 }
 
 TEST_F(Markers, MarkersInTheStatusRowsStillCountAndTheRowsAreCleared) {
     paint(0, 0, 320, 9, 77);
-    paint(5, 3, 1, 1, 242);
-    paint(50, 8, 1, 1, 129);
+    paint(5, 3, 1, 1, StartMarkers[1]);
+    paint(50, 8, 1, 1, enemyMarker(FastChaser));
     paint(0, 9, 320, 1, 78);
     scanMarkers();
     EXPECT_EQ(players[1].startX, 5);
@@ -120,13 +121,13 @@ TEST_F(Markers, MarkersInTheStatusRowsStillCountAndTheRowsAreCleared) {
 
 TEST_F(Markers, NeighboursWrapThroughTheBufferAndStopAtItsEnds) {
     // Column 0: the left neighbour is the last pixel of the row above.
-    paint(0, 50, 1, 1, 251);
+    paint(0, 50, 1, 1, StartMarkers[0]);
     paint(319, 49, 1, 1, 40);
     paint(1, 50, 1, 1, 40);
     paint(0, 51, 1, 1, 40);
     paint(0, 49, 1, 1, 40);
     // The very last pixel: nothing to its right or below, read as 0.
-    paint(319, 199, 1, 1, 243);
+    paint(319, 199, 1, 1, StartMarkers[2]);
     paint(318, 199, 1, 1, 40);
     paint(319, 198, 1, 1, 40);
     scanMarkers();
@@ -153,9 +154,9 @@ TEST(LevelTexts, TitleLinesAreTheGameOwnBytesAndLinesFitTheScreen) {
     EXPECT_EQ(std::string(SecretBriefing).substr(0, 20), "         - SALAINEN ");
     const std::string secret = SecretBriefing;
     EXPECT_EQ(secret.substr(secret.size() - 4), " -\r\n");
-    const char* pictures[] = {"level1.pcx", "level2.pcx", "level3.pcx", "level4.pcx", "level5.pcx", "level6.pcx",
+    const char* pictures[] = {"level1.pcx", "level2.pcx", "level3.pcx", "level4.pcx",  "level5.pcx", "level6.pcx",
                               "level7.pcx", "level8.pcx", "level9.pcx", "level10.pcx", "level11.pcx"};
-    const char* music[] = {"tanssiva.s3m", "dorvanto.s3m", "kuivoo.s3m", "tanssiva.s3m", "kuivoo.s3m", "tanssiva.s3m",
+    const char* music[] = {"tanssiva.s3m", "dorvanto.s3m", "kuivoo.s3m",   "tanssiva.s3m", "kuivoo.s3m", "tanssiva.s3m",
                            "dorvanto.s3m", "kuivoo.s3m",   "tanssiva.s3m", "dorvanto.s3m", "kuivoo.s3m"};
     for (int i = 0; i < StoryLevelCount; ++i) {
         EXPECT_STREQ(LevelTable[i].picture, pictures[i]);

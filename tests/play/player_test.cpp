@@ -125,7 +125,7 @@ TEST_F(Movement, SpringsLiftWithoutTheKeyAndRenewWhileStoodIn) {
     struct Case {
         uint8_t colour;
         int16_t timer;
-    } cases[] = {{248, 59}, {241, 89}};
+    } cases[] = {{LowSpringColour, 59}, {HighSpringColour, 89}};
     for (const Case& c : cases) {
         SetUp();
         paint(100, 99, 1, 1, c.colour);
@@ -141,7 +141,7 @@ TEST_F(Movement, SpringsLiftWithoutTheKeyAndRenewWhileStoodIn) {
 }
 
 TEST_F(Movement, ShallowWaterLiftsTwoPixelsAndHoldsWithoutGravity) {
-    paint(100, 20, 1, 80, 254);  // a thin column: four water pixels in the box wherever it is
+    paint(100, 20, 1, 80, WaterColour);  // a thin column: four water pixels in the box wherever it is
     place(0, 100, 60);
     step();
     EXPECT_EQ(players[0].y, 60);  // no gravity while water is in the box
@@ -160,7 +160,7 @@ TEST_F(Movement, ShallowWaterLiftsTwoPixelsAndHoldsWithoutGravity) {
 }
 
 TEST_F(Movement, DeepWaterCancelsALiftAndStartsASpark) {
-    paint(90, 40, 30, 30, 254);
+    paint(90, 40, 30, 30, WaterColour);
     place(0, 100, 60);
     players[0].jumpTimer = 30;
     updatePlayer(0);
@@ -172,16 +172,16 @@ TEST_F(Movement, DeepWaterCancelsALiftAndStartsASpark) {
     EXPECT_EQ(back(100, 59), 9);
     for (int i = 0; i < 19; ++i) updatePlayer(0);
     EXPECT_EQ(players[0].sparkY, 40);
-    EXPECT_EQ(back(100, 41), 254);
+    EXPECT_EQ(back(100, 41), WaterColour);
     updatePlayer(0);  // the surface: the spark ends and waits 30 frames
     EXPECT_EQ(players[0].sparkX, 0);
     EXPECT_EQ(players[0].sparkY, 0);
     EXPECT_EQ(players[0].sparkCooldown, 30);
-    EXPECT_EQ(back(100, 40), 254);
+    EXPECT_EQ(back(100, 40), WaterColour);
 }
 
 TEST_F(Movement, JumpKeyOnAClimbingZoneFreezesTheClimbUntilReleased) {
-    paint(90, 40, 30, 60, 253);
+    paint(90, 40, 30, 60, ClimbColour);
     place(0, 100, 60);
     press(Jump);
     press(Up);
@@ -200,7 +200,7 @@ TEST_F(Movement, ConveyorsCarry) {
     struct Case {
         uint8_t colour;
         float x;
-    } cases[] = {{246, 99}, {247, 101}};
+    } cases[] = {{CarryLeftColour, 99}, {CarryRightColour, 101}};
     for (const Case& c : cases) {
         SetUp();
         paint(0, 99, 320, 1, c.colour);
@@ -211,7 +211,7 @@ TEST_F(Movement, ConveyorsCarry) {
 }
 
 TEST_F(Movement, SlideSpeedDecaysInDoubleAndNeverSettles) {
-    paint(100, 99, 1, 1, 120);  // inside the box; a wall keeps the commando in place
+    paint(100, 99, 1, 1, SlideColour);  // inside the box; a wall keeps the commando in place
     paint(103, 90, 1, 10, Floor);
     place(0, 100, 96);
     players[0].velocityX = 1.0f;
@@ -292,13 +292,13 @@ TEST_F(Movement, EdgeAndColourCountsOfTheBox) {
     paint(101, 96, 1, 1, Floor);  // top edge: the box's own top row
     paint(103, 97, 1, 2, Floor);  // right
     paint(99, 96, 1, 4, Floor);   // left
-    paint(100, 98, 3, 2, 254);
+    paint(100, 98, 3, 2, WaterColour);
     place(0, 100, 96);
     EXPECT_EQ(edgeCount(0, Edge::Top), 1);
     EXPECT_EQ(edgeCount(0, Edge::Right), 2);
     EXPECT_EQ(edgeCount(0, Edge::Bottom), 3);
     EXPECT_EQ(edgeCount(0, Edge::Left), 4);
-    EXPECT_EQ(colourCount(0, 254), 6);
+    EXPECT_EQ(colourCount(0, WaterColour), 6);
     EXPECT_EQ(colourCount(0, Floor), 1);
 }
 
@@ -323,7 +323,7 @@ TEST_F(Movement, TheExitTakesTwoPixelsInTeamMode) {
     for (const Case& c : cases) {
         SetUp();
         gameSettings.gameMode = c.mode;
-        paint(100, 99, c.pixels, 1, 252);
+        paint(100, 99, c.pixels, 1, ExitColour);
         place(0, 100, 96);
         EXPECT_EQ(updatePlayer(0), c.exit) << c.pixels << " " << int(c.mode);
     }
@@ -444,8 +444,8 @@ TEST_F(PlayerRules, ColoursThatMeetInOneBox) {
         float x, y;
         int16_t jumpTimer;
     } cases[] = {
-        {"the high spring is tested last and wins", 248, 241, 100, 98, 89},
-        {"carried left is tested last and wins", 247, 246, 99, 100, 0},
+        {"the high spring is tested last and wins", LowSpringColour, HighSpringColour, 100, 98, 89},
+        {"carried left is tested last and wins", CarryRightColour, CarryLeftColour, 99, 100, 0},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -462,7 +462,7 @@ TEST_F(PlayerRules, ColoursThatMeetInOneBox) {
     paint(101, 102, 1, 1, NoGravity);
     place(0, 100, 100);
     updatePlayer(0);
-    EXPECT_EQ(players[0].y, 100);  // colour 239: no floor, but no fall either
+    EXPECT_EQ(players[0].y, 100);  // no gravity: no floor, but no fall either
 }
 
 TEST_F(PlayerRules, TheMoveUsesTheEdgeCountsTakenBeforeTheLiftAndTheFall) {
@@ -542,9 +542,9 @@ TEST_F(PlayerRules, PickupsComeFirstThenTheExitThenDeath) {
     };
     for (const Case& c : cases) {
         SetUp();
-        fillBox(100, 100, c.exitPixels, 252);
-        fillBox(100, 101, c.deadlyPixels, 249);
-        if (c.pickups) paint(100, 103, 1, 1, 245);
+        fillBox(100, 100, c.exitPixels, ExitColour);
+        fillBox(100, 101, c.deadlyPixels, DeadlyColour);
+        if (c.pickups) paint(100, 103, 1, 1, PickupToEmpty);
         paint(80, 104, 40, 1, Wall);
         place(0, 100, 100);
         EXPECT_EQ(updatePlayer(0), c.exit) << c.exitPixels << " " << c.deadlyPixels;

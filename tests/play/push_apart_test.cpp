@@ -24,7 +24,7 @@ struct Spot {
 struct PushCase {
     const char* what;
     int commandos;
-    bool onFloor;  // a floor from row 150 down and empty air above; otherwise the whole picture is colour 239
+    bool onFloor;  // a floor from row 150 down and empty air above; otherwise the whole picture is without gravity
     Spot start[3];
     Spot afterFirstFrame[3];
     Spot settled[3];  // after a few more frames, and the same again a frame later

@@ -13,7 +13,7 @@ namespace {
 constexpr uint8_t Floor = 50;
 
 class Scoring : public PlayField {
-protected:
+  protected:
     void SetUp() override {
         PlayField::SetUp();
         paint(0, 100, 320, 20, Floor);
@@ -23,16 +23,16 @@ protected:
 
 TEST_F(Scoring, PickupsTurnIntoWaterOrNothingAndScoreOneEach) {
     place(0, 100, 96);
-    paint(100, 96, 1, 1, 244);
-    paint(102, 99, 1, 1, 245);
-    paint(103, 97, 1, 1, 245);  // the scan is one column wider than the box
-    paint(104, 97, 1, 1, 245);  // but no wider
+    paint(100, 96, 1, 1, PickupToWater);
+    paint(102, 99, 1, 1, PickupToEmpty);
+    paint(103, 97, 1, 1, PickupToEmpty);  // the scan is one column wider than the box
+    paint(104, 97, 1, 1, PickupToEmpty);  // but no wider
     collectPickups(0);
-    EXPECT_EQ(map(100, 96), 254);
+    EXPECT_EQ(map(100, 96), WaterColour);
     EXPECT_EQ(map(102, 99), 0);
     EXPECT_EQ(map(103, 97), 0);
-    EXPECT_EQ(map(104, 97), 245);
-    EXPECT_EQ(back(100, 96), 244);  // only LevelMap changes
+    EXPECT_EQ(map(104, 97), PickupToEmpty);
+    EXPECT_EQ(back(100, 96), PickupToWater);  // only LevelMap changes
     EXPECT_EQ(players[0].score, 3);
     EXPECT_EQ(players[0].extraLifeCounter, 3);
     EXPECT_EQ(players[0].itemsCollected, 3);
@@ -41,7 +41,7 @@ TEST_F(Scoring, PickupsTurnIntoWaterOrNothingAndScoreOneEach) {
 TEST_F(Scoring, ACollectedPickupIsWaterInTheSameFrame) {
     // In mid air: the pickup in the box turns to water before the gravity step, so he does not fall.
     place(0, 100, 50);
-    paint(101, 52, 1, 1, 244);
+    paint(101, 52, 1, 1, PickupToWater);
     updatePlayer(0);
     EXPECT_EQ(players[0].y, 50);
     EXPECT_EQ(players[0].score, 1);
@@ -57,7 +57,7 @@ TEST_F(Scoring, DeadlyMatterTakesTwoPixels) {
         place(0, 100, 96);
         players[0].startX = 30;
         players[0].startY = 4;
-        paint(100, 98, c.pixels, 1, 249);
+        paint(100, 98, c.pixels, 1, DeadlyColour);
         players[0].velocityX = 1;
         updatePlayer(0);
         EXPECT_EQ(players[0].lives, c.lives);
@@ -109,7 +109,7 @@ TEST_F(Scoring, TheFallFormRedrawsTheStatusLineAtOnceWithItsExtraLife) {
 TEST_F(Scoring, AFallThatTakesTheLastLifeAsPointsReachAnExtraLifeStillPutsHimOut) {
     paint(0, 100, 320, 20, 0);
     place(0, 100, 196, 1);
-    paint(101, 197, 1, 1, 245);  // the pickup scan runs before the fall test
+    paint(101, 197, 1, 1, PickupToEmpty);  // the pickup scan runs before the fall test
     players[0].extraLifeCounter = 199;
     updatePlayer(0);
     EXPECT_EQ(players[0].score, 1);
@@ -165,8 +165,7 @@ TEST_F(Scoring, TheStatusIconShowsTheReload) {
     drawStatusLine();
     for (int s = 0; s < 3; ++s)
         for (int r = 0; r < 8; ++r)
-            for (int c = 0; c < 8; ++c)
-                ASSERT_EQ(screen(80 * s + c, r), StatusIcons[s == 1][r][c]) << s;
+            for (int c = 0; c < 8; ++c) ASSERT_EQ(screen(80 * s + c, r), StatusIcons[s == 1][r][c]) << s;
     EXPECT_EQ(StatusIcons[1][0][2], 10);
     EXPECT_EQ(StatusIcons[0][0][2], 2);
 }

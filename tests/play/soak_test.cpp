@@ -25,21 +25,21 @@ void buildRoom() {
     fill(0, 195, 320, 5, 40);
     fill(0, 120, 120, 2, 41);
     fill(200, 90, 120, 1, 42);
-    fill(130, 150, 40, 45, 254);
-    fill(300, 60, 5, 135, 253);
-    fill(60, 185, 30, 10, 120);
-    fill(10, 118, 20, 2, 246);
-    fill(90, 118, 20, 2, 247);
-    fill(220, 88, 10, 2, 248);
-    fill(250, 88, 10, 2, 241);
-    fill(180, 180, 15, 15, 239);
-    fill(0, 100, 320, 1, 245);
-    fill(0, 60, 320, 1, 244);
-    fill(100, 193, 20, 2, 249);
+    fill(130, 150, 40, 45, WaterColour);
+    fill(300, 60, 5, 135, ClimbColour);
+    fill(60, 185, 30, 10, SlideColour);
+    fill(10, 118, 20, 2, CarryLeftColour);
+    fill(90, 118, 20, 2, CarryRightColour);
+    fill(220, 88, 10, 2, LowSpringColour);
+    fill(250, 88, 10, 2, HighSpringColour);
+    fill(180, 180, 15, 15, NoGravityColour);
+    fill(0, 100, 320, 1, PickupToEmpty);
+    fill(0, 60, 320, 1, PickupToWater);
+    fill(100, 193, 20, 2, DeadlyColour);
     fill(0, 0, 320, 9, 43);  // the scan clears the status rows
-    LevelMap[190 * 320 + 20] = 251;
-    LevelMap[190 * 320 + 40] = 242;
-    LevelMap[190 * 320 + 60] = 243;
+    LevelMap[190 * 320 + 20] = StartMarkers[0];
+    LevelMap[190 * 320 + 40] = StartMarkers[1];
+    LevelMap[190 * 320 + 60] = StartMarkers[2];
     const int corners[][2] = {{0, 9}, {319, 9}, {0, 199}, {319, 199}, {1, 1}, {318, 198}};
     int i = 0;
     for (const auto& c : corners) LevelMap[c[1] * 320 + c[0]] = static_cast<uint8_t>(128 + i++ % 5);
@@ -60,9 +60,9 @@ TEST_F(Soak, ThreeCommandosAndSixtyEnemiesForFourThousandFrames) {
         ASSERT_EQ(enemies.enemyCount, 60);
         std::vector<uint8_t> level(LevelMap, LevelMap + ScreenBytes);
         seedRandom(7);
-        const uint8_t keys[] = {Scan::Left, Scan::Right, Scan::Up,  Scan::Down, Scan::Enter, Scan::Backspace,
-                                Scan::A,    Scan::D,     Scan::W,   Scan::S,    Scan::Tab,   Scan::Grave,
-                                Scan::J,    Scan::L,     Scan::I,   Scan::K,    Scan::B,     Scan::N};
+        const uint8_t keys[] = {Scan::Left, Scan::Right, Scan::Up, Scan::Down, Scan::Enter, Scan::Backspace,
+                                Scan::A,    Scan::D,     Scan::W,  Scan::S,    Scan::Tab,   Scan::Grave,
+                                Scan::J,    Scan::L,     Scan::I,  Scan::K,    Scan::B,     Scan::N};
         uint32_t noise = 12345;
         for (int frame = 0; frame < 4000; ++frame) {
             for (uint8_t k : keys) {
@@ -85,7 +85,9 @@ TEST_F(Soak, ThreeCommandosAndSixtyEnemiesForFourThousandFrames) {
         }
         for (int i = 0; i < ScreenBytes; ++i) {
             if (LevelMap[i] == level[i]) continue;
-            ASSERT_TRUE((level[i] == 244 && LevelMap[i] == 254) || (level[i] == 245 && LevelMap[i] == 0)) << i;
+            ASSERT_TRUE((level[i] == PickupToWater && LevelMap[i] == WaterColour) ||
+                        (level[i] == PickupToEmpty && LevelMap[i] == FreeColour))
+                << i;
         }
         for (int i = 0; i < 9 * 320; ++i) ASSERT_EQ(LevelMap[i], 0) << i;
     }

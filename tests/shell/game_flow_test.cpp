@@ -33,7 +33,7 @@ void writeFallingRoom(const std::string& fileName, bool withGround) {
 void writeExitRoom(const std::string& fileName) {
     std::vector<uint8_t> pixels(64000, 0);
     for (int y = 20; y < 28; ++y)
-        for (int x = 20; x < 26; ++x) pixels[y * 320 + x] = 252;
+        for (int x = 20; x < 26; ++x) pixels[y * 320 + x] = ExitColour;
     pixels[21 * 320 + 21] = FirstPlayerStart;
     writeScreenPcx(fileName, pixels);
 }
@@ -171,9 +171,9 @@ TEST(GameFlow, PlayerWhoIsOutComesBackWithOneLifeInTheNextLevel) {
     // Player 1 falls into the exit; player 2 starts in deadly matter and is out within a few frames.
     std::vector<uint8_t> pixels(64000, 0);
     for (int y = 80; y < 100; ++y)
-        for (int x = 10; x < 35; ++x) pixels[y * 320 + x] = 252;
+        for (int x = 10; x < 35; ++x) pixels[y * 320 + x] = ExitColour;
     for (int y = 16; y < 30; ++y)
-        for (int x = 196; x < 208; ++x) pixels[y * 320 + x] = 249;
+        for (int x = 196; x < 208; ++x) pixels[y * 320 + x] = DeadlyColour;
     pixels[20 * 320 + 20] = FirstPlayerStart;
     pixels[20 * 320 + 200] = SecondPlayerStart;
     writeScreenPcx(folder.file("level1.pcx"), pixels);
