@@ -1,4 +1,4 @@
-// Helpers of the layer tests: running the probe program, reading its screenshots.
+// Helpers of the layer tests: running the probe program.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -6,6 +6,7 @@
 
 #include "tests/support/files.h"
 #include "tests/support/pcx_writer.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
 
@@ -15,12 +16,3 @@ ProgramRun runProbe(const std::string& folder, const std::vector<std::string>& a
 
 // The same with stdout and stderr on a pseudo-terminal: everything the program wrote to it.
 std::string runProbeOnTerminal(const std::string& folder, const std::vector<std::string>& arguments, int& status);
-
-// A screenshot as the harness writes it, read back with libpng.
-struct PngPicture {
-    bool ok = false;
-    int width = 0, height = 0;
-    std::vector<uint8_t> indices;  // one palette index a pixel
-    std::vector<uint8_t> palette;  // 3 bytes an entry
-};
-PngPicture readIndexedPng(const std::string& path);

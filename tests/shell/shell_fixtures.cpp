@@ -56,21 +56,6 @@ void drawConsoleText(std::vector<uint8_t>& screen, int column, int row, int colo
     }
 }
 
-std::vector<uint8_t> pngPalette(const std::string& fileName) {
-    const std::vector<uint8_t> bytes = readBytes(fileName);
-    // After the 8-byte signature, chunks of a big-endian length, a type, the data and a check sum.
-    for (size_t at = 8; at + 8 <= bytes.size();) {
-        const size_t length =
-            (size_t{bytes[at]} << 24) | (size_t{bytes[at + 1]} << 16) | (size_t{bytes[at + 2]} << 8) | bytes[at + 3];
-        const std::string type(bytes.begin() + static_cast<long>(at) + 4, bytes.begin() + static_cast<long>(at) + 8);
-        if (at + 12 + length > bytes.size()) break;
-        if (type == "PLTE")
-            return {bytes.begin() + static_cast<long>(at) + 8, bytes.begin() + static_cast<long>(at + 8 + length)};
-        at += 12 + length;
-    }
-    return {};
-}
-
 namespace {
 
 Words arguments(const TempFolder& folder, const std::string& keys, const Words& options) {

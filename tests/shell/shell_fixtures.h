@@ -7,6 +7,7 @@
 #include "tests/support/files.h"
 #include "tests/support/module_writer.h"
 #include "tests/support/pcx_writer.h"
+#include "tests/support/png_reader.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/temp_folder.h"
 
@@ -26,10 +27,6 @@ void writeShellData(const TempFolder& folder);
 // Text as the graphics console draws it into a 320x200 screen: each character's 8x8 glyph in the colour, the rest
 // of its cell black. Column and row count from 1.
 void drawConsoleText(std::vector<uint8_t>& screen, int column, int row, int colour, const std::string& text);
-
-// The palette (3 bytes an entry) of a PNG screenshot, that is the colour registers when it was taken; empty when
-// the file has none.
-std::vector<uint8_t> pngPalette(const std::string& fileName);
 
 using Words = std::vector<std::string>;
 using RunResult = ProgramRun;

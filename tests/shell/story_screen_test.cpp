@@ -1,7 +1,7 @@
 // The story screen as drawn: the heading, the story lines in the font, the key table row by row in its
 // colours, the prompt, and the texture behind every black pixel.
-#include <cstring>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,7 +35,9 @@ TEST(StoryScreen, TextsAndKeyTableInTheirRowsOverTheTexture) {
 
     // The console texts, each key-table row on its own text row from row 12, no blank rows between.
     drawConsoleText(expected, 16, 1, 5, "Stoori:");
-    drawConsoleText(expected, 1, 12, 13, "\x8e" "ktion ");
+    drawConsoleText(expected, 1, 12, 13,
+                    "\x8e"
+                    "ktion ");
     drawConsoleText(expected, 8, 12, 8, "\xb3 ");
     drawConsoleText(expected, 10, 12, 13, "Pelaaja 1  Pelaaja 2  Pelaaja 3");
     drawConsoleText(expected, 1, 13, 8, std::string(7, '\xc4') + "\xc5" + std::string(32, '\xc4'));
@@ -44,9 +46,9 @@ TEST(StoryScreen, TextsAndKeyTableInTheirRowsOverTheTexture) {
         const char* keys;
     };
     const KeyRow rows[] = {
-        {"VASEN  ", "VASEN        A          J"}, {"OIKEA  ", "OIKEA        D          L"},
+        {"VASEN  ", "VASEN        A          J"},       {"OIKEA  ", "OIKEA        D          L"},
         {"YL\x99S   ", "YL\x99S         W          I"}, {"ALAS   ", "ALAS         S          K"},
-        {"HYPPY  ", "ENTER       TAB         B"}, {"PUMPUM ", "BACKSPACE    \xab          N"},
+        {"HYPPY  ", "ENTER       TAB         B"},       {"PUMPUM ", "BACKSPACE    \xab          N"},
     };
     for (int i = 0; i < 6; ++i) {
         drawConsoleText(expected, 1, 14 + i, 7, rows[i].action);
@@ -70,12 +72,11 @@ TEST(StoryScreen, TextureColoursCycleAndTheTextColoursStay) {
     TempFolder folder;
     writeShellData(folder);
     // The real title texture under the story; two screenshots half a second apart while the story waits.
-    const RunResult run =
-        runGame(folder, "1000 tap 2\n5000 tap space\n8000 tap 4\n",
-                {"--until", "60000", "--shot", "3000:a.png", "--shot", "3500:b.png"});
+    const RunResult run = runGame(folder, "1000 tap 2\n5000 tap space\n8000 tap 4\n",
+                                  {"--until", "60000", "--shot", "3000:a.png", "--shot", "3500:b.png"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<uint8_t> a = pngPalette(folder.file("a.png"));
-    const std::vector<uint8_t> b = pngPalette(folder.file("b.png"));
+    const std::vector<uint8_t> a = readIndexedPng(folder.file("a.png")).palette;
+    const std::vector<uint8_t> b = readIndexedPng(folder.file("b.png")).palette;
     ASSERT_EQ(a.size(), 768u);
     ASSERT_EQ(b.size(), 768u);
     auto entry = [](const std::vector<uint8_t>& palette, int i) {
