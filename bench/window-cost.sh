@@ -147,10 +147,11 @@ for _ in 1 2 3 4 5 6 7; do
     SDL_AUDIODRIVER=dummy DORVANTO_WINDOW_STATS=0 ./dorvanto --seed 1 --keys "$work/title.keys" \
     --until 600 2>&1 > /dev/null | grep '^window stats:' || true)
   starts+=("$(echo "$line" | awk '{ print $15 }')")
-  cpus+=("$(echo "$line" | awk '{ print $17 }')")
+  # (a game older than that figure leaves it out)
+  cpus+=("$(echo "$line" | awk 'NF >= 17 { print $17 }')")
 done
 # The CPU time to get there is the same on a busy machine, where the time itself is not.
-cpu=$(printf '%s\n' "${cpus[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "%.1f", v[int((NR + 1) / 2)] }')
+cpu=$(printf '%s\n' "${cpus[@]}" | sort -n | awk 'NF { v[++n] = $1 } END { if (n) printf ", %.1f ms of CPU", v[int((n + 1) / 2)] }')
 printf '%s\n' "${starts[@]}" | sort -n | awk -v cpu="$cpu" '{ v[NR] = $1 } END {
-  printf "start-up to the first picture: median %.1f ms of %d starts (%.1f to %.1f), %s ms of CPU\n",
+  printf "start-up to the first picture: median %.1f ms of %d starts (%.1f to %.1f)%s\n",
     v[int((NR + 1) / 2)], NR, v[1], v[NR], cpu }'
