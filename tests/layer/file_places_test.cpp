@@ -11,17 +11,9 @@ namespace {
 
 // The test runs in its own scratch folder, which it leaves again, and leaves the places as it found them.
 struct InFolder {
-    TempFolder scratch;
-    std::string root = scratch.path, previous;
-    InFolder() {
-        previous = std::filesystem::current_path().string();
-        std::filesystem::create_directories(root + "/here");
-        if (chdir((root + "/here").c_str()) != 0) abort();
-    }
-    ~InFolder() {
-        if (chdir(previous.c_str()) != 0) abort();
-        setFilePlaces(FilePlaces{});
-    }
+    InTempFolder here{"here"};
+    std::string root = here.folder.path;
+    ~InFolder() { setFilePlaces(FilePlaces{}); }
     std::string at(const std::string& path) const { return root + "/" + path; }
     void file(const std::string& path, const std::string& text = "x") const {
         std::filesystem::create_directories(std::filesystem::path(at(path)).parent_path());

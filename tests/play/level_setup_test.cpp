@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -30,15 +28,7 @@ class LevelSetUp : public PlayField {
   protected:
     void SetUp() override {
         PlayField::SetUp();
-        char here[4096];
-        ASSERT_NE(getcwd(here, sizeof here), nullptr);
-        previous = here;
-        ASSERT_EQ(chdir(folder.path.c_str()), 0);
         drawToBackBuffer = 1;
-    }
-    void TearDown() override {
-        ASSERT_EQ(chdir(previous.c_str()), 0);
-        PlayField::TearDown();
     }
     // A picture of one colour with a marker pixel for commando 1 at (x, y) on a floor.
     static std::vector<uint8_t> picture(uint8_t colour, int markerX, int markerY) {
@@ -46,8 +36,7 @@ class LevelSetUp : public PlayField {
         p[markerY * 320 + markerX] = StartMarkers[0];
         return p;
     }
-    TempFolder folder;
-    std::string previous;
+    InTempFolder here;  // the pictures are read by their plain names
 };
 
 TEST_F(LevelSetUp, BriefingTextFollowsModeAndTheSecretLevel) {

@@ -1,20 +1,15 @@
 // The hiscore file: layout, the check words, short files, and a write that never leaves a torn file.
-#include <cstring>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <cstring>
+#include <filesystem>
 
 #include "shell/hiscores.h"
 #include "tests/shell/shell_fixtures.h"
 
 namespace {
-// Runs the test body with the current folder in a fresh temporary folder, since the game uses plain names.
-struct InFolder {
-    TempFolder folder;
-    std::string previous = std::filesystem::current_path().string();
-    InFolder() { std::filesystem::current_path(folder.path); }
-    ~InFolder() { std::filesystem::current_path(previous); }
-};
+// The test body runs in a fresh temporary folder, since the game uses plain names.
+using InFolder = InTempFolder;
 
 HiscoreTable zeroTable() {
     HiscoreTable table;
@@ -73,7 +68,7 @@ TEST(HiscoreFile, ShortFilesChangeOnlyWhatTheyReach) {
     };
     const Case cases[] = {
         {0, {0, 0, 0}, 0},
-        {1, {0x0034, 0, 0}, 0},            // half a score: only its low byte
+        {1, {0x0034, 0, 0}, 0},  // half a score: only its low byte
         {2, {0x1234, 0, 0}, 0},
         {5, {0x1234, 0x5678, 0x00bc}, 0},
         {6, {0x1234, 0x5678, 0x9abc}, 0},

@@ -1,18 +1,18 @@
 // The hiscore file as a player's folder can leave it: unreadable, a FIFO, a link, a full disk, a killed save.
 // Failures a test running as root cannot cause for real come from the file code's fault hook.
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <gtest/gtest.h>
-#include <random>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <random>
 
 #include "shell/hiscore_file.h"
 #include "shell/hiscores.h"
@@ -21,18 +21,13 @@
 namespace fs = std::filesystem;
 
 namespace {
-struct InFolder {
-    TempFolder folder;
-    std::string previous = fs::current_path().string();
-    InFolder() { fs::current_path(folder.path); }
+// The test body in a fresh temporary folder; the next test starts as a run with a fresh file would: saves
+// allowed, nothing reported.
+struct InFolder : InTempFolder {
     ~InFolder() {
-        // The next test starts as a run with a fresh file would: saves allowed, nothing reported.
         hiscoreFileFault = nullptr;
-        fs::current_path(previous);
-        TempFolder fresh;
-        fs::current_path(fresh.path);
+        InTempFolder fresh;
         loadHiscoresAtStartUp("dorvanto.dat");
-        fs::current_path(previous);
     }
 };
 

@@ -42,3 +42,15 @@ TempFolder::~TempFolder() {
         std::filesystem::remove_all(path, failed);
     }
 }
+
+InTempFolder::InTempFolder(const std::string& inside) : previous(std::filesystem::current_path().string()) {
+    const std::string here = inside.empty() ? folder.path : folder.file(inside);
+    std::filesystem::create_directories(here);
+    std::filesystem::current_path(here);
+}
+
+// Back before the folder goes, so that no test is left in a removed folder.
+InTempFolder::~InTempFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous, ignored);
+}
