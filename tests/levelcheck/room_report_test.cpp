@@ -15,6 +15,7 @@
 #include "tests/support/temp_folder.h"
 #include "tools/levelcheck/room_report.h"
 #include "tools/levelcheck/search.h"
+#include "tools/levelcheck/way_turns.h"
 
 namespace {
 
@@ -117,6 +118,19 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"StackedBoards", [] { shelves(6, 16, 50); }, {},
              {"boards stacked close one under another (6 or more, each at most 16 rows under the last): "
               "x 40-99, y 30-110 (6 boards)"}},
+        // Boards that sag in the middle are boards all the same.
+        Case{"SaggingBoardsStack",
+             [] {
+                 shelves(6, 16, 50);
+                 for (int k = 0; k < 6; ++k) {
+                     const int x = 40 + (k % 2) * 10, y = FloorRow - 40 - 16 * k;
+                     fill(x + 15, y, x + 34, y, Wall);
+                     fill(x + 15, y + 1, x + 34, y + 1, Floor);
+                     fill(x + 20, y + 1, x + 29, y + 1, Wall);
+                     fill(x + 20, y + 2, x + 29, y + 2, Floor);
+                 }
+             },
+             {}, {"x 40-99, y 31-111 (6 boards)"}},
         Case{"FiveBoardsAreNoStack", [] { shelves(5, 16, 50); }, {}, {}},
         Case{"BoardsSpreadWideAreNoStack", [] { shelves(6, 17, 50); }, {}, {}},
         Case{"ShortBoardsAreNoStack", [] { shelves(6, 16, 39); }, {}, {}},
@@ -167,5 +181,83 @@ TEST(Program, StrictFailsOnAFaultThatIsOtherwiseOnlyReported) {
     EXPECT_EQ(runChecker({path, "--strict"}), 1);
     EXPECT_EQ(runChecker({path, "--needs", "nothing-such"}), 2);
 }
+
+}  // namespace
+
+namespace {
+
+// A way down a tall room, board after board, each walked to its far end to drop through the gap there.
+void serpentine(int boards) {
+    plainRoom(190, Wall, Floor);
+    for (int k = 0; k < boards; ++k) {
+        const int y = 24 + 9 * k;
+        fill(0, y, 319, y + 1, Floor);
+        if (k % 2) fill(0, y, 11, y + 1, Wall);
+        else fill(308, y, 319, y + 1, Wall);
+    }
+    LevelMap[(24 - 4) * 320 + 10] = Start;
+    LevelMap[(24 - 4) * 320 + 20] = Start2;
+    LevelMap[(24 - 4) * 320 + 30] = Start3;
+    fill(150, 182, 156, 189, Exit);
+}
+
+TEST(Padding, AWayThatTurnsBackTooOftenIsAFaultUnlessAllowed) {
+    // Sixteen boards and the floor: sixteen turns are allowed, as long as the boards are not a stack.
+    serpentine(MaxTurns);
+    ASSERT_EQ(prepareLevelMap(), "");
+    const RoomReport sixteen = checkRoom({});
+    EXPECT_EQ(sixteen.turns.across, MaxTurns);
+    ASSERT_EQ(sixteen.faults.size(), 1u);
+    EXPECT_NE(sixteen.faults[0].find("boards stacked"), std::string::npos) << sixteen.faults[0];
+
+    serpentine(MaxTurns + 1);
+    ASSERT_EQ(prepareLevelMap(), "");
+    const RoomReport r = checkRoom({});
+    ASSERT_TRUE(r.exitFound);
+    EXPECT_EQ(r.turns.across, MaxTurns + 1);
+    std::string all;
+    for (const std::string& f : r.faults) all += f + "\n";
+    EXPECT_NE(all.find("boards stacked close one under another"), std::string::npos) << all;
+    EXPECT_NE(all.find("the shortest way turns back 17 times across"), std::string::npos) << all;
+    RoomCheckOptions allowed;
+    allowed.allowPadding = true;
+    EXPECT_TRUE(checkRoom(allowed).faults.empty());
+}
+
+struct TurnCase {
+    const char* name;
+    std::vector<int> xs;
+    int across;
+};
+
+class Turns : public ::testing::TestWithParam<TurnCase> {};
+
+TEST_P(Turns, CountOnlyTurnsOfAtLeastTheTurnDistance) {
+    std::vector<int> positions;
+    for (int x : GetParam().xs) positions.push_back(100 * 320 + x);
+    EXPECT_EQ(turnsOf(positions).across, GetParam().across);
+    EXPECT_EQ(turnsOf(positions).upDown, 0);
+}
+
+std::vector<int> walk(std::initializer_list<int> stops) {
+    std::vector<int> xs;
+    int at = *stops.begin();
+    for (int stop : stops) {
+        while (at != stop) xs.push_back(at += at < stop ? 1 : -1);
+    }
+    return xs;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, Turns,
+    ::testing::Values(TurnCase{"Straight", walk({10, 300}), 0},
+                      // Steps back to line up a jump are no turns, however many.
+                      TurnCase{"ShortStepsBack", walk({10, 100, 80, 150, 127, 300}), 0},
+                      TurnCase{"OneTurn", walk({10, 300, 276}), 1},
+                      TurnCase{"JustShortOfATurn", walk({10, 300, 277}), 0},
+                      TurnCase{"ThereAndBackTwice", walk({10, 300, 10, 300}), 2},
+                      // A first stretch shorter than a turn sets no direction yet.
+                      TurnCase{"StartsWithAStepBack", walk({100, 90, 300}), 0}),
+    [](const ::testing::TestParamInfo<TurnCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

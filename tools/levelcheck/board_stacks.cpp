@@ -15,19 +15,42 @@ int overlap(const Board& a, const Board& b) { return std::min(a.x1, b.x1) - std:
 }  // namespace
 
 std::vector<Board> boardsOf(const uint8_t* map, int minLength) {
-    std::vector<Board> boards;
-    for (int y = FirstRow + 1; y < Height; ++y) {
-        for (int x = 0; x < Width;) {
-            if (!standsOn(map, x, y)) {
-                ++x;
-                continue;
+    // A surface that sags or steps by a row or two from one column to the next is still one board: the
+    // commandos walk, swim or slide along it all the same.
+    std::vector<int> parent(Width * Height, -1);
+    auto find = [&](int i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    for (int y = FirstRow + 1; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            if (standsOn(map, x, y)) parent[y * Width + x] = y * Width + x;
+    for (int x = 1; x < Width; ++x)
+        for (int y = FirstRow + 1; y < Height; ++y) {
+            if (parent[y * Width + x] < 0) continue;
+            for (int d = -StackBoardSag; d <= StackBoardSag; ++d) {
+                const int row = y + d;
+                if (row <= FirstRow || row >= Height || parent[row * Width + x - 1] < 0) continue;
+                parent[find(row * Width + x - 1)] = find(y * Width + x);
             }
-            const int start = x;
-            while (x < Width && standsOn(map, x, y)) ++x;
-            if (x - start >= minLength) boards.push_back({start, x - 1, y});
         }
+    struct Span {
+        int x0 = Width, x1 = -1;
+        long rows = 0, pixels = 0;
+    };
+    std::vector<Span> spans(Width * Height);
+    for (int i = 0; i < Width * Height; ++i) {
+        if (parent[i] < 0) continue;
+        Span& s = spans[find(i)];
+        s.x0 = std::min(s.x0, i % Width), s.x1 = std::max(s.x1, i % Width);
+        s.rows += i / Width, ++s.pixels;
     }
-    return boards;  // by row, then column
+    std::vector<Board> boards;
+    for (const Span& s : spans)
+        if (s.pixels && s.x1 - s.x0 + 1 >= minLength)
+            boards.push_back({s.x0, s.x1, static_cast<int>((s.rows + s.pixels / 2) / s.pixels)});
+    std::stable_sort(boards.begin(), boards.end(), [](const Board& a, const Board& b) { return a.y < b.y; });
+    return boards;  // by their mean row
 }
 
 std::vector<BoardStack> boardStacksOf(const uint8_t* map) {

@@ -5,9 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-// A surface a commando can stand on along one row: solid pixels with free space above them.
+// A surface a commando can stand on: solid pixels with free space above them, from column to column
+// at most StackBoardSag rows higher or lower.
 struct Board {
-    int x0, x1, y;
+    int x0, x1, y;  // y: its mean row
 };
 
 struct BoardStack {
@@ -17,6 +18,7 @@ struct BoardStack {
 
 // Only boards at least this long count: a step or a post top is no board.
 constexpr int StackBoardLength = 40;
+constexpr int StackBoardSag = 2;
 // Each board of a stack is at most this many rows under the one above it, and overlaps it by at least
 // StackOverlap columns.
 constexpr int StackRowGap = 16;
@@ -24,7 +26,7 @@ constexpr int StackOverlap = 24;
 // This many such boards in a chain make a stack.
 constexpr int StackBoards = 6;
 
-// The standing surfaces of a 320x200 LevelMap below the status line, each a run of at least minLength.
+// The standing surfaces of a 320x200 LevelMap below the status line at least minLength columns wide.
 std::vector<Board> boardsOf(const uint8_t* map, int minLength);
 // The chains of at least StackBoards boards, longest first, none sharing a board.
 std::vector<BoardStack> boardStacksOf(const uint8_t* map);

@@ -1,7 +1,7 @@
 // levelcheck: proves with the game's own physics that a story room can be played through: commando 1
 // reaches the exit, and (reported, and enforced with --strict) no dead ends from any start marker, every
 // pickup in reach, the room's own mechanics needed, every special colour needed or used on the way.
-//   levelcheck LEVEL.pcx [--strict] [--allow-stacks] [--needs MECHANIC]... [--inputs] [--limit N] [--reached F.ppm]
+//   levelcheck LEVEL.pcx [--strict] [--allow-padding] [--needs MECHANIC]... [--inputs] [--limit N] [--reached F.ppm]
 //              [--keys FILE (--first-frame MS | --trace TRACE --level L [--after MS]) [--frame-ms N]
 //               [--seed N [--draws K]]]
 //   levelcheck --arena S-NAME.pcx [--strict] [--limit N] [--reached F.ppm]
@@ -36,7 +36,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: levelcheck --arena S-NAME.pcx [--strict] [--limit STATES] [--reached FILE.ppm]\n"
                  "       levelcheck --read-trace TRACE --level L [--after MS]\n"
-                 "       levelcheck LEVEL.pcx [--strict] [--allow-stacks] [--needs MECHANIC]... [--inputs] [--limit STATES] "
+                 "       levelcheck LEVEL.pcx [--strict] [--allow-padding] [--needs MECHANIC]... [--inputs] [--limit STATES] "
                  "[--reached FILE.ppm]\n"
                  "                  [--keys FILE (--first-frame MS | --trace TRACE --level L [--after MS]) "
                  "[--frame-ms N] [--seed N [--draws K]]]\n"
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
             if (!parseNumber(argv[++i], limit) || limit < 1) return usage();
         } else if (a == "--inputs") printInputs = true;
         else if (a == "--strict") strict = true;
-        else if (a == "--allow-stacks") options.allowStacks = true;
+        else if (a == "--allow-padding") options.allowPadding = true;
         else if (a == "--arena") arena = true;
         else if (a == "--needs" && hasValue) {
             const std::string name = argv[++i];

@@ -59,6 +59,8 @@ void printRoomReport(const std::string& name, const RoomReport& r) {
                         secondsOf(r.shortestFrames[slot]), r.shortestFrames[slot]);
     }
     std::printf("; %ld states\n", r.states);
+    std::printf("%s: the way turns back %d times across, %d times up and down (at most %d each)\n", name.c_str(),
+                r.turns.across, r.turns.upDown, MaxTurns);
     std::string line;
     for (const MechanicUse& u : r.mechanics) {
         line += line.empty() ? "" : "; ";

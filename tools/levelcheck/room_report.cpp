@@ -153,7 +153,12 @@ RoomReport checkRoom(const RoomCheckOptions& options) {
     report.exitFound = report.shortestFrames[0] > 0;
     Way way;
     if (g.start[0] >= 0) way = shortestWay(g, g.start[0], {ToExit});
-    if (way.found) report.wayInputs = way.inputs;
+    if (way.found) {
+        report.wayInputs = way.inputs;
+        std::vector<int> positions;
+        for (int32_t s : way.states) positions.push_back(positionOf(g.states[s]));
+        report.turns = turnsOf(positions);
+    }
 
     // Dead ends and traps.
     const std::vector<int32_t> toLife = framesToEnds(g, {ToFall, ToDeadly});
@@ -195,12 +200,19 @@ RoomReport checkRoom(const RoomCheckOptions& options) {
 
     // A stack of boards pads the way with walks back and forth instead of giving the room a shape.
     report.stacks = boardStacksOf(LevelMap);
-    if (!report.stacks.empty() && !options.allowStacks)
+    if (!report.stacks.empty() && !options.allowPadding)
         report.faults.push_back("boards stacked close one under another (" + std::to_string(StackBoards) +
                                 " or more, each at most " + std::to_string(StackRowGap) +
                                 " rows under the last): " + describeStacks(report.stacks) +
                                 ": a way padded back and forth; give the room its length by its furniture and "
                                 "its mechanics");
+
+    if (!options.allowPadding && (report.turns.across > MaxTurns || report.turns.upDown > MaxTurns))
+        report.faults.push_back("the shortest way turns back " + std::to_string(report.turns.across) +
+                                " times across and " + std::to_string(report.turns.upDown) +
+                                " times up and down (at most " + std::to_string(MaxTurns) +
+                                " each): a way padded back and forth; give the room its length by its furniture "
+                                "and its mechanics");
 
     // Mechanics: which the picture holds, which commando 1's shortest way uses, which are needed.
     const std::vector<int32_t> toDeadly = framesToEnds(g, {ToDeadly});

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/levelcheck/board_stacks.h"
+#include "tools/levelcheck/way_turns.h"
 
 // A special colour group of the level rules, as the rooms name them.
 enum class Mechanic : uint8_t { Springs, Climbing, Conveyors, Deadly, NoGravity, Water, Slide };
@@ -52,6 +53,7 @@ struct RoomReport {
     long pickupPixels = 0;
     std::vector<MechanicUse> mechanics;     // those the picture holds
     std::vector<BoardStack> stacks;         // boards stacked close one under another
+    WayTurns turns;                         // of commando 1's shortest way
     std::vector<std::string> faults;        // one line each; a strict check fails on any
     // 320x200 by box position: 1 reached, 2 a dead end, 3 a trap; and 4 a pickup pixel out of reach.
     std::vector<uint8_t> picture;
@@ -60,7 +62,7 @@ struct RoomReport {
 struct RoomCheckOptions {
     long stateLimit = 6000000;
     std::vector<Mechanic> own;  // the room's own new mechanics: each must be needed
-    bool allowStacks = false;   // stacked boards reported, not a fault
+    bool allowPadding = false;  // stacked boards and a way that turns back too often: reported, not a fault
 };
 
 // On the level prepared by prepareLevelFile / prepareLevelMap.
