@@ -49,7 +49,7 @@ shoot() {
   sleep 3
   local window= try
   for try in $(seq 60); do
-    window=$(DISPLAY=":$number" xwininfo -root -tree | awk '/"Dorvanto"/ { print $1; exit }')
+    window=$(DISPLAY=":$number" xwininfo -root -tree | awk '/"Dorvanto"/ { print $1; exit }' || true)
     if [ -n "$window" ]; then
       DISPLAY=":$number" import -window "$window" "$work/a.png"
       sleep 1

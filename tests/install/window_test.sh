@@ -35,7 +35,8 @@ game=$!
 window= hints= icon=
 for _ in $(seq 600); do
   kill -0 "$game" 2>/dev/null || { cat "$work/err.txt"; fail "the game ended before its window showed"; }
-  window=$(xwininfo -root -tree 2>/dev/null | awk '/"Dorvanto"/ { print $1; exit }')
+  # awk stops reading at the first match: xwininfo may then die of a broken pipe, which is no failure.
+  window=$(xwininfo -root -tree 2>/dev/null | awk '/"Dorvanto"/ { print $1; exit }' || true)
   if [ -n "$window" ]; then
     hints=$(xprop -id "$window" WM_NORMAL_HINTS 2>/dev/null || true)
     icon=$(xprop -id "$window" _NET_WM_ICON 2>/dev/null | head -n 1 || true)
