@@ -72,6 +72,12 @@ void releaseKeyboard() {
 
 bool keyboardInstalled() { return installed; }
 
+void keyboardForgetAll() {
+    forgetHolders();
+    for (int i = 0; i < 128; i++) KeyState[i] = 0;
+    keysDown = 0;
+}
+
 void keyboardHandler(uint8_t portByte) {
     // The prefix of the extended keys is dropped: their own code follows and counts as the
     // counterpart key (grey arrows as keypad arrows, keypad Enter as Enter).

@@ -12,6 +12,9 @@ void restoreKeyboard();
 bool keyboardInstalled();
 // Gives the keyboard back at once, without waiting for the keys to be released (the ways out).
 void releaseKeyboard();
+// Every entry let go and every holder forgotten, at once: a network game has ended, and the keys the
+// others held will never come up.
+void keyboardForgetAll();
 // One byte as the keyboard data port would deliver it (0xE0 prefix, make code, or make code | 0x80).
 void keyboardHandler(uint8_t portByte);
 

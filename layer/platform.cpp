@@ -180,9 +180,20 @@ void whileNetWaits() {
 }
 
 // The game's own pump points (a poll, the start of a wait), the same on every machine of a network
-// game, unlike the ones inside a wait: there everybody's key events take effect.
+// game, unlike the ones inside a wait: there everybody's key events take effect. When the network
+// game has ended, this machine's keys act at once again, and nothing the others held stays down.
+void goOnAlone() {
+    netStop();
+    captureInputEvents(nullptr);
+    keyboardForgetAll();
+    consoleInputClear();
+}
+
 void gamePumpPoint() {
-    if (!exiting && netActive()) netPumpPoint(whileNetWaits, framesShown, netGameStateHash());
+    if (exiting || !netActive()) return;
+    if (netPumpPoint(whileNetWaits, framesShown, netGameStateHash())) return;
+    goOnAlone();
+    throw NetworkGameEnded{};
 }
 
 }  // namespace
@@ -309,6 +320,14 @@ bool platformFixedSeed(uint32_t& seed) {
 }
 
 int platformNetworkPlayers() { return netActive() ? netPlayers() : 0; }
+
+bool platformNetworkPlayerGone(int player) { return netPlayerGone(player + 1); }
+
+void platformPlayOnWithoutLeavers(bool (*playsOn)()) { netPlayOnWithout(playsOn); }
+
+void platformLeaveNetworkGame() {
+    if (netActive()) goOnAlone();
+}
 
 bool platformHeadless() { return backend == &HeadlessBackend; }
 

@@ -34,6 +34,19 @@ bool platformFixedSeed(uint32_t& seed);
 bool platformHeadless();
 // [game code] How many machines play a network game, one player each; 0 outside one.
 int platformNetworkPlayers();
+// [game code] Thrown out of a pump point when a network game ends (a machine gone, the games went
+// apart): one line on stderr said why, and the machine goes on as a game of its own. The main flow
+// catches it and goes back to the title.
+struct NetworkGameEnded {};
+// [game code] Whether player (0..2) is one whose machine has gone from a network game that plays on
+// without him; the same at every pump point on every machine still there.
+bool platformNetworkPlayerGone(int player);
+// [game code] What says, at each pump point after a machine has gone, whether the game can play on
+// without its player; it must answer from the game's own state. Without it, or on "no", the game
+// ends as above.
+void platformPlayOnWithoutLeavers(bool (*playsOn)());
+// [game code] This machine leaves its network game at once and quietly (every machine quits together).
+void platformLeaveNetworkGame();
 
 // [game code] The --trace stream, or nullptr when tracing is off.
 FILE* platformTraceStream();

@@ -11,6 +11,7 @@
 #include "play/enemies.h"
 #include "play/game_state.h"
 #include "play/player.h"
+#include "play/scoring.h"
 #include "play/trace.h"
 
 const uint8_t StatusIcons[2][8][8] = {
@@ -49,6 +50,9 @@ FrameOutcome playFrame(FrameHeld* heldKeys) {
     drawToBackBuffer = 1;
     for (int p = 0; p < PlayerSlots; ++p)
         if (players[p].alive == 1) erasePlayer(p);
+    // A player whose machine has left a network Battle that plays on is out of it.
+    for (int p = 0; p < PlayerSlots; ++p)
+        if (players[p].alive != 0 && platformNetworkPlayerGone(p)) takeOutPlayer(p);
 
     int out = 0;
     for (const PlayerState& p : players) out += p.alive == 0;

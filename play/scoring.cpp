@@ -38,6 +38,13 @@ void collectPickups(int p) {
         }
 }
 
+void takeOutPlayer(int p) {
+    PlayerState& pl = players[p];
+    pl.lives = 0;
+    pl.alive = 0;
+    putPixel(pl.grenadeX, pl.grenadeY, mapPixelAt(pl.grenadeX, pl.grenadeY));
+}
+
 void loseLife(int p, LifeLoss form) {
     PlayerState& pl = players[p];
     if (form == LifeLoss::Grenade) ++pl.hitCount;

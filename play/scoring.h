@@ -17,3 +17,5 @@ enum class LifeLoss {
     Enemy,    // touched by an enemy
 };
 void loseLife(int player, LifeLoss form);
+// Out of the game at once, with no life lost to anything in it (his machine has left a network Battle).
+void takeOutPlayer(int player);

@@ -40,7 +40,15 @@ FlowState titleChoice(int key) {
     }
 }
 
+// From a Battle's start to the title after it: a network Battle plays on when a machine has gone,
+// without that player; anything else ends the network game.
+bool battleUnderWay = false;
+bool battleGoesOn() { return battleUnderWay; }
+
 [[noreturn]] void quit() {
+    // Every machine of a network game quits here together: the first one out must not end the
+    // others' game as if a player had left.
+    platformLeaveNetworkGame();
     fadeOut(10);
     soundClose();
     setTextMode();
@@ -100,13 +108,13 @@ FlowState afterFrame(FrameOutcome outcome) {
     }
     return FlowState::Frame;
 }
-}  // namespace
 
-void runMainFlow() {
+void runFlow() {
     FlowState state = FlowState::TitleWithMusic;
     for (;;) {
         switch (state) {
             case FlowState::TitleWithMusic:
+                battleUnderWay = false;
                 startCurrentMusic("tilaa.s3m");
                 state = FlowState::Title;
                 break;
@@ -128,6 +136,7 @@ void runMainFlow() {
                 state = FlowState::TitleWithMusic;
                 break;
             case FlowState::NewGame:
+                battleUnderWay = gameSettings.gameMode == Battle;
                 newGame();
                 state = FlowState::Level;
                 break;
@@ -153,6 +162,19 @@ void runMainFlow() {
                 abandon();
                 state = FlowState::TitleWithMusic;
                 break;
+        }
+    }
+}
+}  // namespace
+
+void runMainFlow() {
+    platformPlayOnWithoutLeavers(battleGoesOn);
+    for (;;) {
+        try {
+            runFlow();
+        } catch (const NetworkGameEnded&) {
+            // The machine goes on alone, from the title, as after a game given up.
+            abandon();
         }
     }
 }

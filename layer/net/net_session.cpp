@@ -30,12 +30,22 @@ constexpr uint32_t PeerTimeoutMaxMs = 10000;
 constexpr int LingerMs = 2000;
 
 bool active = false;
+// Why the game ended, once it has: every later pump point says so and no more packets count.
+bool ended = false;
+std::string endedWhy;
+// A player whose machine has gone, in a game that plays on without him: his events are empty from
+// this pump point on, the same point on every machine (the host says which).
+constexpr uint32_t NotGone = 0xFFFFFFFFu;
+uint32_t goneFrom[NetMaxPlayers + 1] = {NotGone, NotGone, NotGone, NotGone};
+// The last pump point each player's events are there for (the host's view of those who join).
+uint32_t lastPoint[NetMaxPlayers + 1] = {};
+bool (*playsOnWithout)() = nullptr;
+bool hostGone = false;
 bool isHost = false;
 ENetHost* host = nullptr;
 // By slot (1..3): the peer this machine talks to for that player. A joiner reaches everybody
 // through the host.
 ENetPeer* peerOf[NetMaxPlayers + 1] = {};
-bool gone[NetMaxPlayers + 1] = {};
 int mySlot = 1;
 int players = 1;
 uint32_t seed = 0;
@@ -64,15 +74,37 @@ int slotOfPeer(ENetPeer* peer) {
     return 0;
 }
 
-// Every other machine hears why, so that the game ends everywhere with the same line.
-[[noreturn]] void endGame(const std::string& why) {
+// Every other machine hears why, so that the game ends everywhere with the same line. The first
+// reason is the one: what follows from it (the others leaving in turn) says nothing new.
+void endGame(const std::string& why) {
+    if (ended) return;
+    ended = true;
+    endedWhy = why;
     NetMessage end;
     end.kind = NetMessage::End;
     end.reason = why;
     for (int s = 1; s <= NetMaxPlayers; s++)
         if (s != mySlot && peerOf[s] && (isHost || s == 1)) send(peerOf[s], end);
+    if (host) enet_host_flush(host);
     fprintf(stderr, "network game ended: %s\n", why.c_str());
-    platformExit(1);
+    fflush(stderr);
+}
+
+bool goneAt(int slot, uint32_t point) { return goneFrom[slot] <= point; }
+
+// The host: a joiner's machine has gone. His events stop after the last point the host has (and has
+// passed on, in order, before this word), so every machine still there leaves him out from the same
+// point on; whether the game plays on without him is the game's to say, there.
+void joinerGone(int slot) {
+    if (goneFrom[slot] != NotGone) return;
+    // No machine can have passed a point at or after the delay for which his events never came.
+    goneFrom[slot] = std::max(lastPoint[slot] + 1, static_cast<uint32_t>(delay));
+    NetMessage left;
+    left.kind = NetMessage::Left;
+    left.slot = static_cast<uint8_t>(slot);
+    left.point = goneFrom[slot];
+    for (int s = 2; s <= players; s++)
+        if (s != slot) send(peerOf[s], left);
 }
 
 void compareStates(const StateAt& mine, const StateAt& theirs) {
@@ -94,14 +126,28 @@ void theirState(int slot, uint32_t point, const StateAt& state) {
 
 // Events for a point still to come, from the player they belong to; anything else is dropped.
 void received(int fromSlot, const NetMessage& m) {
-    if (m.kind == NetMessage::End) endGame(m.reason.empty() ? "a player ended it" : m.reason);
+    if (ended) return;
+    if (m.kind == NetMessage::End) {
+        endGame(m.reason.empty() ? "a player ended it" : m.reason);
+        return;
+    }
+    // Only the host tells who has gone, never about itself or this machine, and never for a point
+    // already passed.
+    if (m.kind == NetMessage::Left) {
+        if (!isHost && fromSlot == 1 && m.slot >= 2 && m.slot <= players && m.slot != mySlot && m.point >= current &&
+            goneFrom[m.slot] == NotGone)
+            goneFrom[m.slot] = m.point;
+        return;
+    }
     if (m.kind != NetMessage::Inputs) return;
     // The host speaks for itself and passes the joiners' on; a joiner speaks only for itself.
     if (isHost ? m.slot != fromSlot : (m.slot == mySlot || m.slot > players)) return;
     if (m.point < current || m.point > current + 2u * static_cast<uint32_t>(delay) + 1u) return;
-    if (batches[m.slot].count(m.point)) return;
+    if (batches[m.slot].count(m.point) || goneAt(m.slot, m.point)) return;
     batches[m.slot][m.point] = m.events;
-    if (m.point >= static_cast<uint32_t>(delay)) theirState(m.slot, m.point - static_cast<uint32_t>(delay), {m.frame, m.hash});
+    lastPoint[m.slot] = std::max(lastPoint[m.slot], m.point);
+    if (m.point >= static_cast<uint32_t>(delay))
+        theirState(m.slot, m.point - static_cast<uint32_t>(delay), {m.frame, m.hash});
     if (isHost)
         for (int s = 2; s <= players; s++)
             if (s != m.slot) send(peerOf[s], m);
@@ -129,14 +175,15 @@ void handle(const ENetEvent& event) {
         case ENET_EVENT_TYPE_DISCONNECT: {
             const int from = slotOfPeer(event.peer);
             if (!from) break;
+            // Without the host a joiner hears nobody: its game goes on only as far as the events it
+            // has (the host may just have reached the end of its run, as this machine is about to).
+            if (!isHost) {
+                for (int s = 1; s <= NetMaxPlayers; s++) peerOf[s] = nullptr;
+                hostGone = true;
+                break;
+            }
             peerOf[from] = nullptr;
-            gone[from] = true;
-            // Without the host a joiner hears nobody.
-            if (!isHost)
-                for (int s = 1; s <= NetMaxPlayers; s++) {
-                    gone[s] = true;
-                    peerOf[s] = nullptr;
-                }
+            joinerGone(from);
             break;
         }
         case ENET_EVENT_TYPE_NONE: break;
@@ -159,14 +206,24 @@ void drain() {
 bool haveAll(uint32_t point) {
     if (point < static_cast<uint32_t>(delay)) return true;
     for (int s = 1; s <= players; s++)
-        if (!batches[s].count(point)) return false;
+        if (!batches[s].count(point) && !goneAt(s, point)) return false;
     return true;
 }
 
-int firstMissing(uint32_t point) {
-    for (int s = 1; s <= players; s++)
-        if (!batches[s].count(point) && point >= static_cast<uint32_t>(delay)) return s;
-    return 0;
+// Whether the game plays on without those who have gone: asked at every pump point after they went,
+// the same on every machine; the first "no" ends it.
+void checkGone() {
+    for (int s = 1; s <= players; s++) {
+        if (!goneAt(s, current - 1)) continue;
+        if (!playsOnWithout || !playsOnWithout()) {
+            endGame("player " + std::to_string(s) + " has left the game");
+            return;
+        }
+        if (goneFrom[s] == current - 1) {
+            fprintf(stderr, "player %d has left the game; the others play on without him\n", s);
+            fflush(stderr);
+        }
+    }
 }
 
 bool openHost(ENetAddress* address, size_t peerCount, std::string& error) {
@@ -356,9 +413,10 @@ void netLocalEvent(const InputEvent& event) {
     if (e && pending.size() < static_cast<size_t>(NetMaxEventsPerPoint)) pending.push_back(*e);
 }
 
-void netPumpPoint(void (*whileWaiting)(), uint32_t frame, uint64_t stateHash) {
-    if (!active) return;
+bool netPumpPoint(void (*whileWaiting)(), uint32_t frame, uint64_t stateHash) {
+    if (!active) return true;
     drain();
+    if (ended) return false;
     const StateAt state{frame, stateHash};
     myStates[current] = state;
     for (int s = 1; s <= players; s++) {
@@ -367,6 +425,7 @@ void netPumpPoint(void (*whileWaiting)(), uint32_t frame, uint64_t stateHash) {
         compareStates(state, it->second);
         theirStates[s].erase(it);
     }
+    if (ended) return false;
     // The others are at most the delay behind: older states have been compared.
     const uint32_t keep = 2u * static_cast<uint32_t>(delay) + 2u;
     if (current > keep) myStates.erase(myStates.begin(), myStates.lower_bound(current - keep));
@@ -383,9 +442,10 @@ void netPumpPoint(void (*whileWaiting)(), uint32_t frame, uint64_t stateHash) {
     enet_host_flush(host);
     batches[mySlot][mine.point] = std::move(mine.events);
     while (!haveAll(current)) {
-        const int missing = firstMissing(current);
-        if (gone[missing]) endGame("player " + std::to_string(missing) + " has left the game");
+        if (hostGone) endGame("player 1 has left the game");
+        if (ended) return false;
         serviceFor(5);
+        if (ended) return false;
         if (whileWaiting) whileWaiting();
     }
     keyEventsBegin();
@@ -398,7 +458,15 @@ void netPumpPoint(void (*whileWaiting)(), uint32_t frame, uint64_t stateHash) {
     }
     keyEventsEnd();
     current++;
+    checkGone();
+    return !ended;
 }
+
+const std::string& netEndReason() { return endedWhy; }
+
+bool netPlayerGone(int slot) { return active && slot >= 1 && slot <= NetMaxPlayers && goneFrom[slot] < current; }
+
+void netPlayOnWithout(bool (*playsOn)()) { playsOnWithout = playsOn; }
 
 void netStop() {
     if (!host) return;

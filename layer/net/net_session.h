@@ -28,7 +28,14 @@ uint32_t netSeed();
 void netLocalEvent(const InputEvent& event);
 // A pump point of the game: sends this machine's events and its game state's hash (and the frames
 // shown so far), waits (calling whileWaiting) until every machine's events for this point are there,
-// and applies them. Ends the program with one line when a peer is gone or the games went apart.
-void netPumpPoint(void (*whileWaiting)(), uint32_t frame, uint64_t stateHash);
+// and applies them. False once the network game has ended (a peer gone, the games went apart, another
+// machine ended it): one line on stderr said why, and the caller goes on alone after netStop.
+bool netPumpPoint(void (*whileWaiting)(), uint32_t frame, uint64_t stateHash);
+const std::string& netEndReason();
+// Whether player `slot` (1..3) is one whose machine has gone from a game that plays on without him.
+bool netPlayerGone(int slot);
+// What says, at a pump point after a machine has gone, whether the game plays on without its player
+// (the same answer on every machine, from the game's own state). Without it the game ends.
+void netPlayOnWithout(bool (*playsOn)());
 // Tells the others and lets the last packets go out.
 void netStop();

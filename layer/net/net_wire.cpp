@@ -91,6 +91,10 @@ std::vector<uint8_t> encodeNetMessage(const NetMessage& m) {
             break;
         case NetMessage::Refuse:
         case NetMessage::End: w.text(m.reason); break;
+        case NetMessage::Left:
+            w.u8(m.slot);
+            w.u32(m.point);
+            break;
         case NetMessage::Inputs:
             w.u8(m.slot);
             w.u32(m.point);
@@ -138,6 +142,11 @@ bool decodeNetMessage(const uint8_t* bytes, size_t length, NetMessage& m) {
             break;
         case NetMessage::Refuse:
         case NetMessage::End: m.reason = r.text(); break;
+        case NetMessage::Left:
+            m.slot = r.u8();
+            m.point = r.u32();
+            if (!validSlot(m.slot)) return false;
+            break;
         case NetMessage::Inputs: {
             m.slot = r.u8();
             m.point = r.u32();

@@ -30,7 +30,7 @@ struct NetDataFile {
 };
 
 struct NetMessage {
-    enum Kind : uint8_t { Hello = 1, Welcome = 2, Refuse = 3, Inputs = 4, End = 6 };
+    enum Kind : uint8_t { Hello = 1, Welcome = 2, Refuse = 3, Inputs = 4, Left = 5, End = 6 };
     Kind kind = Hello;
     // Hello: the joiner's program and data.
     uint8_t protocol = NetProtocol;
@@ -43,6 +43,8 @@ struct NetMessage {
     uint16_t delay = 0;
     // Refuse and End: why, one line.
     std::string reason;
+    // Left (with slot and point): that player's machine has gone; his events are empty from that
+    // pump point on.
     // Inputs (with slot): the events that take effect at pump point `point`, and the sender's game
     // state (its hash, and the frames shown) as it stood `delay` pump points before.
     uint32_t point = 0;

@@ -54,6 +54,11 @@ std::vector<NetMessage> everyKind() {
     end.kind = NetMessage::End;
     end.reason = "player 2 has left the game";
     all.push_back(end);
+    NetMessage left;
+    left.kind = NetMessage::Left;
+    left.slot = 3;
+    left.point = 0x01020304u;
+    all.push_back(left);
     return all;
 }
 
@@ -71,6 +76,7 @@ TEST(NetWire, EveryKindComesBackAsSent) {
         EXPECT_EQ(back.frame, m.frame);
         EXPECT_EQ(back.reason, m.reason);
         EXPECT_EQ(back.seed, m.seed);
+        EXPECT_EQ(back.slot, m.slot);
     }
 }
 
@@ -92,9 +98,9 @@ TEST(NetWire, BadValuesAreRefused) {
     };
     // Inputs: kind, slot, point (4), count, then per event kind, entry, flags, scancode (2), character (2).
     const Case cases[] = {
-        {"unknown message", 0, 99},   {"slot 0", 1, 0},          {"slot 4", 1, 4},
-        {"too many events", 6, 65},   {"unknown event", 7, 3},   {"entry 128", 8, 128},
-        {"unknown flags", 9, 4},      {"scancode 512+", 11, 2},  {"character 256", 13, 1},
+        {"unknown message", 0, 99}, {"slot 0", 1, 0},         {"slot 4", 1, 4},
+        {"too many events", 6, 65}, {"unknown event", 7, 3},  {"entry 128", 8, 128},
+        {"unknown flags", 9, 4},    {"scancode 512+", 11, 2}, {"character 256", 13, 1},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = encodeNetMessage(inputs());
@@ -107,12 +113,16 @@ TEST(NetWire, BadValuesAreRefused) {
     const std::vector<uint8_t> bytes = encodeNetMessage(welcome);
     NetMessage back;
     EXPECT_FALSE(decodeNetMessage(bytes.data(), bytes.size(), back));
+    for (uint8_t slot : {0, 4}) {
+        const uint8_t left[] = {NetMessage::Left, slot, 1, 0, 0, 0};
+        EXPECT_FALSE(decodeNetMessage(left, sizeof left, back)) << "a player who left in slot " << int(slot);
+    }
     const uint8_t text[] = {NetMessage::Refuse, 2, 'a', 0x07};
     EXPECT_FALSE(decodeNetMessage(text, sizeof text, back)) << "control character in a text";
 }
 
 class NetKeys : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { resetControls(); }
     static InputEvent key(int sc, bool down = true) {
         InputEvent e;
@@ -222,7 +232,13 @@ TEST(NetOptions, HostAndJoin) {
     };
     const Case cases[] = {
         {{"--host", "0"}, true, NetOptions::Host, "", 0, 1, 6},
-        {{"--host", "127.0.0.1:7000", "--peers", "2", "--net-delay", "3"}, true, NetOptions::Host, "127.0.0.1", 7000, 2, 3},
+        {{"--host", "127.0.0.1:7000", "--peers", "2", "--net-delay", "3"},
+         true,
+         NetOptions::Host,
+         "127.0.0.1",
+         7000,
+         2,
+         3},
         {{"--join", "example.org:7000"}, true, NetOptions::Join, "example.org", 7000, 1, 6},
         {{"--join", "7000"}, false},
         {{"--join", "h:0"}, false},
@@ -270,7 +286,8 @@ TEST(NetWire, RandomAndDamagedPacketsAreHandledWhole) {
         std::vector<uint8_t> bytes;
         if (round % 2) {
             bytes = encodeNetMessage(kinds[next() % kinds.size()]);
-            for (int flips = 1 + next() % 3; flips > 0; flips--) bytes[next() % bytes.size()] = static_cast<uint8_t>(next());
+            for (int flips = 1 + next() % 3; flips > 0; flips--)
+                bytes[next() % bytes.size()] = static_cast<uint8_t>(next());
         } else {
             bytes.resize(next() % 64);
             for (uint8_t& b : bytes) b = static_cast<uint8_t>(next() % 8 == 0 ? next() % 7 : next());

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Network games of headless processes on the loopback: the host takes any free port and writes it to
 # a file, those who join read it there. Every machine's trace must be the same, line for line.
-#   net-play.sh GAMEDATA_DIR CASE     CASE: two | three | others | refused | lost
+#   net-play.sh GAMEDATA_DIR CASE
+#   CASE: two | three | others | refused | lost | battle-lost | battle-over
 # A data file the build should have made and did not fails the test.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -66,6 +67,27 @@ ended() {
   local status=$?
   [ "$status" -eq "$2" ] || fail "$3 ended with status $status, not $2"
 }
+# The title's keys of a Battle in arena $1 (the host's menu; the player count follows the machines).
+battle() {
+  printf '%s\n' "500 tap down" "600 tap right" "700 tap down" "800 tap down"
+  local t=900
+  for _ in $(seq "$1"); do echo "$t tap right"; t=$((t + 50)); done
+  printf '%s\n' "2000 tap 1" "5000 tap space"
+}
+# wait_joined N: until the host has said that player N joined (players are numbered in that order).
+wait_joined() {
+  for _ in $(seq 1200); do
+    grep -q "Player $1 has joined" host.json.out && return
+    kill -0 "$hostPid" 2>/dev/null || fail "the host ended while players joined"
+    sleep 0.1
+  done
+  fail "player $1 never joined"
+}
+# said_once FILE LINE: the line is there once, and the end of the network game is told at most once.
+said_once() {
+  [ "$(grep -cx "$2" "$1")" = 1 ] || fail "$1 does not say once: $2"
+  [ "$(grep -c "network game ended" "$1")" -le 1 ] || fail "$1 says more than once how the game ended"
+}
 same() { cmp -s "$1" "$2" || fail "$1 and $2 differ: $(cmp "$1" "$2")"; }
 completes() { grep -q '"outcome":"LevelComplete"' "$1"; }
 # The x of player $1 (from 1) in each trace line.
@@ -116,10 +138,7 @@ three)
   host host.json 40000 2 --keys host.keys
   join join2.json 40000 --keys join2.keys
   # Players are numbered in the order they join.
-  for _ in $(seq 1200); do
-    grep -q "Player 2 has joined" host.json.out && break
-    sleep 0.1
-  done
+  wait_joined 2
   join join3.json 40000 --keys join3.keys
   ended "${joiners[0]}" 3 "player 2's machine"
   ended "${joiners[1]}" 3 "player 3's machine"
@@ -148,15 +167,53 @@ refused)
   same host.json join.json
   ;;
 lost)
-  # A player who leaves ends the game for the other, with one line, before its time is up.
-  route >host.keys
+  # A player who leaves a Team game ends it for the other with one line; that machine goes back to
+  # its title and plays on alone: its keys start a game of its own there.
+  { route | awk '$1 < 11000'; printf '%s\n' "20000 tap 1" "23000 tap space"; } >host.keys
+  host host.json 40000 1 --keys host.keys
+  join join.json 12000 --keys /dev/null
+  ended "${joiners[0]}" 3 "the joiner"
+  ended "$hostPid" 3 "the host"
+  said_once host.json.err "network game ended: player 2 has left the game"
+  [ "$(wc -l <host.json)" -ge "$(wc -l <join.json)" ] || fail "the host stopped before the joiner left"
+  # Nothing played between the title it went back to and the new game; the new game is played.
+  ts() { sed 's/^{"t":\([0-9]*\),.*/\1/' "$1"; }
+  [ -z "$(ts host.json | awk '$1 > 13000 && $1 < 20000')" ] || fail "the host played on after the joiner left"
+  [ -n "$(ts host.json | awk '$1 > 24000')" ] || fail "the host's own game after the title did not start"
+  ;;
+battle-lost)
+  # Three machines in a Battle; player 3's machine leaves. The other two play on, his commando out of
+  # the game from the same frame on both.
+  battle 2 >host.keys
+  host host.json 30000 2 --keys host.keys
+  join join2.json 30000 --keys /dev/null
+  wait_joined 2
+  join join3.json 15000 --keys /dev/null
+  ended "${joiners[1]}" 3 "player 3's machine"
+  ended "${joiners[0]}" 3 "player 2's machine"
+  ended "$hostPid" 3 "the host"
+  same host.json join2.json
+  for f in host.json join2.json; do
+    said_once "$f.err" "player 3 has left the game; the others play on without him"
+    ! grep -q "network game ended" "$f.err" || fail "$f: the Battle did not play on"
+  done
+  # Player 3's machine saw the game as far as it went.
+  cmp -s join3.json <(head -n "$(wc -l <join3.json)" host.json) || fail "player 3's trace is not the start of the host's"
+  [ "$(xs 3 <join3.json | tail -n 1)" != "" ] || fail "player 3's machine traced nothing"
+  tail -n 1 host.json | grep -q '"lives":10,"alive":1[^]]*"lives":10,"alive":1[^]]*"lives":0,"alive":0' ||
+    fail "player 3's commando is still in the game: $(tail -n 1 host.json | cut -c1-400)"
+  ;;
+battle-over)
+  # A Battle of two machines whose other player leaves is won by the one left; after its end screens
+  # the network game is over, with one line, and this machine is back at its title.
+  { battle 0; for t in $(seq 16000 1500 40000); do echo "$t tap space"; done; } >host.keys
   host host.json 60000 1 --keys host.keys
   join join.json 12000 --keys /dev/null
   ended "${joiners[0]}" 3 "the joiner"
-  ended "$hostPid" 1 "the host"
-  grep -qx "network game ended: player 2 has left the game" host.json.err ||
-    fail "the host did not say the player left: $(cat host.json.err)"
-  [ "$(wc -l <host.json)" -ge "$(wc -l <join.json)" ] || fail "the host stopped before the joiner left"
+  ended "$hostPid" 3 "the host"
+  tail -n 1 host.json | grep -q '"outcome":"GameOver"' || fail "the Battle did not end: $(tail -n 1 host.json | cut -c1-200)"
+  said_once host.json.err "player 2 has left the game; the others play on without him"
+  said_once host.json.err "network game ended: player 2 has left the game"
   ;;
 *) echo "unknown case $case"; exit 2 ;;
 esac
