@@ -21,6 +21,7 @@
 #include "layer/keyboard.h"
 #include "layer/net/net_session.h"
 #include "layer/net/net_state_hash.h"
+#include "layer/net/net_test_hooks.h"
 #include "layer/palette.h"
 #include "layer/pause.h"
 #include "layer/sound_kit.h"
@@ -191,6 +192,7 @@ void goOnAlone() {
 
 void gamePumpPoint() {
     if (exiting || !netActive()) return;
+    netTestDesync(framesShown);
     if (netPumpPoint(whileNetWaits, framesShown, netGameStateHash())) return;
     goOnAlone();
     throw NetworkGameEnded{};

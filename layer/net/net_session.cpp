@@ -14,12 +14,9 @@
 #include "layer/keyboard.h"
 #include "layer/net/net_data_files.h"
 #include "layer/net/net_keys.h"
+#include "layer/net/net_test_hooks.h"
 #include "layer/net/net_wire.h"
 #include "layer/platform.h"
-
-#ifndef DORVANTO_VERSION
-#define DORVANTO_VERSION "0"
-#endif
 
 namespace {
 
@@ -252,8 +249,9 @@ bool writePortFile(const std::string& path, int port, std::string& error) {
 
 std::string refusal(const NetMessage& hello, const std::vector<NetDataFile>& files) {
     if (hello.kind != NetMessage::Hello) return "that is not a player of this game";
-    if (hello.protocol != NetProtocol || hello.version != DORVANTO_VERSION)
-        return "program version " + hello.version + " joining, " + DORVANTO_VERSION + " on the host";
+    const std::string version = netHandshakeVersion();
+    if (hello.protocol != NetProtocol || hello.version != version)
+        return "program version " + hello.version + " joining, " + version + " on the host";
     return netDataFilesDiffer(files, hello.dataFiles);
 }
 
@@ -351,7 +349,7 @@ bool startJoin(const NetOptions& o, std::string& error) {
     enet_peer_timeout(peer, 0, PeerTimeoutMinMs, PeerTimeoutMaxMs);
     NetMessage hello;
     hello.kind = NetMessage::Hello;
-    hello.version = DORVANTO_VERSION;
+    hello.version = netHandshakeVersion();
     hello.dataFiles = localNetDataFiles();
     send(peer, hello);
     printf("Joined the game at %s; waiting for the others.\n", where.c_str());
