@@ -28,7 +28,7 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   targets=(fuzz_pcx fuzz_pcx_room fuzz_hiscores fuzz_sound_config fuzz_module_header fuzz_module_load
            fuzz_key_script fuzz_command_line fuzz_helpview fuzz_end_text fuzz_picture_compiler
-           fuzz_text_convert fuzz_song_compiler)
+           fuzz_text_convert fuzz_song_compiler fuzz_net_message)
 fi
 
 seeds="$fuzz_dir/seeds"
@@ -71,6 +71,16 @@ copy_seeds fuzz_end_text "$data_dir/loppu.txt"
 copy_seeds fuzz_picture_compiler data/*/*.pic data/pictures/*.pal data/levels/*.inc
 copy_seeds fuzz_text_convert data/text/*.txt
 copy_seeds fuzz_song_compiler data/music/*.song
+# One message of each kind, as the game sends them (little-endian; texts as a length byte and the bytes).
+seed fuzz_net_message
+printf '\x01\x01\x050.1.0\x02\x00\x0alevel1.pcx\xef\xcd\xab\x89\x67\x45\x23\x01\x09tilaa.s3m\x07\0\0\0\0\0\0\0' \
+  >"$seeds/fuzz_net_message/hello"
+printf '\x02\x03\x03\xff\xff\xff\xff\x06\x00' >"$seeds/fuzz_net_message/welcome"
+printf '\x03\x10the game is full' >"$seeds/fuzz_net_message/refuse"
+printf '\x04\x02\x40\xe2\x01\x00\x02\x00\x1e\x00\xff\xff\xff\xff\x01\x4b\x03\x50\x00\xff\x00\xe1\x10\0\0\x10\x32\x54\x76\x98\xba\xdc\xfe' \
+  >"$seeds/fuzz_net_message/inputs"
+printf '\x05\x03\x04\x03\x02\x01' >"$seeds/fuzz_net_message/left"
+printf '\x06\x1aplayer 2 has left the game' >"$seeds/fuzz_net_message/end"
 
 mkdir -p "$fuzz_dir/finds" "$fuzz_dir/logs"
 pids=()
