@@ -25,6 +25,13 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/nu
 xvfb=$!
 read -r number <"$work/display"
 export DISPLAY=":$number"
+# On a busy machine the server can name its display a moment before it takes a client: the game would
+# then find no display and say so. A client that gets in shows it is ready.
+for _ in $(seq 300); do
+  xprop -root >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xprop -root >/dev/null 2>&1 || fail "the X server on display :$number takes no clients"
 
 cp -r "$gamedata" "$work/game"
 rm -f "$work/game/dorvanto.dat"
