@@ -24,6 +24,10 @@ constexpr int ConnectTimeoutMs = 10000;
 // A peer that answers nothing for this long is gone (ENet's own measure, over its resends).
 constexpr uint32_t PeerTimeoutMinMs = 5000;
 constexpr uint32_t PeerTimeoutMaxMs = 10000;
+// How many resends of one packet ENet may make before that alone counts (as a power of two): far more
+// than the few its default allows, which a lossy, late link reaches now and then while the peer is
+// there and answering; so only the time without an answer decides.
+constexpr uint32_t PeerTimeoutLimit = 1u << 12;
 constexpr int LingerMs = 2000;
 
 bool active = false;
@@ -276,7 +280,7 @@ bool startHost(const NetOptions& o, bool hasSeed, uint32_t wantedSeed, std::stri
         ENetEvent event;
         if (enet_host_service(host, &event, 200) <= 0) continue;
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
-            enet_peer_timeout(event.peer, 0, PeerTimeoutMinMs, PeerTimeoutMaxMs);
+            enet_peer_timeout(event.peer, PeerTimeoutLimit, PeerTimeoutMinMs, PeerTimeoutMaxMs);
         } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
             std::erase(joined, event.peer);
         } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
@@ -346,7 +350,7 @@ bool startJoin(const NetOptions& o, std::string& error) {
         error = "no game is waiting at " + where;
         return false;
     }
-    enet_peer_timeout(peer, 0, PeerTimeoutMinMs, PeerTimeoutMaxMs);
+    enet_peer_timeout(peer, PeerTimeoutLimit, PeerTimeoutMinMs, PeerTimeoutMaxMs);
     NetMessage hello;
     hello.kind = NetMessage::Hello;
     hello.version = netHandshakeVersion();
