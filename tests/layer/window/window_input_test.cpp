@@ -98,9 +98,11 @@ TEST_F(WindowInput, LostFocusStopsTheClockUntilTheFocusComesBack) {
     lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
     SDL_PushEvent(&lost);
     // The focus comes back from another thread while the game stands in its pump point.
+    // It waits for the pause first: on a busy machine the pump may take a while to read the lost focus.
     std::thread back([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (int i = 0; i < 1000 && !gamePaused(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         sawPause = gamePaused();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         SDL_Event gained{};
         gained.type = SDL_WINDOWEVENT;
         gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
