@@ -13,22 +13,14 @@
 #include "tests/support/files.h"
 #include "tests/support/module_writer.h"
 #include "tests/support/temp_folder.h"
+#include "tests/sound/silent_kit.h"
 
 namespace {
 
 class CurrentMusic : public testing::Test {
 protected:
     void SetUp() override {
-        SoundConfig config = soundConfigDefaults();
-        config.device = SoundDeviceSilence;
-        std::vector<uint8_t> bytes(SoundConfigBytes);
-        encodeSoundConfig(config, bytes.data());
-        writeBytes(file("midas.cfg"), bytes);
-        soundUseModules(&OpenmptModules);
-        soundSetDefaults();
-        soundLoadConfig(file("midas.cfg").c_str());
-        soundInit();
-        soundOpenChannels(12);
+        startSilentSoundKit(file("midas.cfg"));
         currentMusic = nullptr;
     }
     void TearDown() override {
