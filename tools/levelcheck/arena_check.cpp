@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "layer/palette.h"
 #include "layer/video.h"
 #include "play/game_state.h"
 #include "play/grenade.h"
 #include "play/player.h"
+#include "tools/levelcheck/crumb_stains.h"
 #include "tools/levelcheck/input_bits.h"
 #include "tools/levelcheck/search.h"
 #include "tools/levelcheck/state_graph.h"
@@ -172,6 +174,12 @@ ArenaReport checkArena(long stateLimit) {
     for (int s = 0; s < 3; ++s)
         for (int i = 0; i < ScreenBytes; ++i)
             if (region[s][i]) report.picture[i] |= uint8_t(1 << s);
+    const std::vector<long> stains = crumbStainsOf(LevelMap, StoredPalette);
+    for (int i = 9 * 320; i < ScreenBytes; ++i) {
+        report.pickupPixels += LevelMap[i] == PickupToEmpty || LevelMap[i] == PickupToWater;
+        if (stains[i]) ++report.crumbStainPixels, report.picture[i] |= 16;
+    }
+    report.crumbStains = areasOfMarks(stains);
     for (int a = 0; a < 3; ++a)
         for (int b = a + 1; b < 3; ++b) {
             bool meet = false;

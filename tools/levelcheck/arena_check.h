@@ -20,8 +20,12 @@ struct ArenaReport {
     long duelExposure[2] = {-1, -1};
     long restingPlaces[3] = {0, 0, 0};          // box positions where each can stand still
     std::vector<Area> safeRestingPlaces[3];     // of them, those no opponent's grenade can hit
+    long pickupPixels = 0;
+    long crumbStainPixels = 0;                  // pickup pixels whose leftover shows on what is around them
+    std::vector<Area> crumbStains;
     std::vector<std::string> faults;
-    // 320x200 by box position: bit k set where commando k + 1 gets to, 8 where a resting place is safe.
+    // 320x200 by box position: bit k set where commando k + 1 gets to, 8 where a resting place is safe;
+    // by pixel, 16 a pickup that leaves a stain.
     std::vector<uint8_t> picture;
 };
 

@@ -104,6 +104,7 @@ int checkArenaFile(const char* picture, long limit, bool strict, const char* rea
                 shown(r.duelExposure[0]).c_str(), shown(r.duelExposure[1]).c_str(), r.states);
     std::printf("%s: resting places: %ld, %ld, %ld\n", name.c_str(), r.restingPlaces[0], r.restingPlaces[1],
                 r.restingPlaces[2]);
+    if (r.pickupPixels) printCrumbStains(name, r.crumbStainPixels, r.pickupPixels, r.crumbStains);
     for (const std::string& f : faults) std::printf("%s: FAULT: %s\n", name.c_str(), f.c_str());
     if (faults.empty()) return 0;
     std::printf("%s: %zu fault%s%s\n", name.c_str(), faults.size(), faults.size() == 1 ? "" : "s",

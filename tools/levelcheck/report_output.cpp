@@ -9,12 +9,13 @@
 #include "play/game_state.h"
 
 // The level in grey; every place the commando's box has stood in red, dead ends in yellow, traps in
-// orange and pickups out of reach in magenta: shows where a way is missing.
+// orange, pickups out of reach in magenta and pickups that leave a stain in cyan: shows where a way is
+// missing, and where a crumb would leave a black dot.
 bool writeReachedPicture(const char* fileName, const RoomReport& r) {
     FILE* f = std::fopen(fileName, "wb");
     if (!f) return false;
     std::fprintf(f, "P6\n320 200\n255\n");
-    static const uint8_t marks[5][3] = {{0, 0, 0}, {255, 0, 0}, {255, 255, 0}, {255, 140, 0}, {255, 0, 255}};
+    static const uint8_t marks[6][3] = {{0, 0, 0}, {255, 0, 0}, {255, 255, 0}, {255, 140, 0}, {255, 0, 255}, {0, 255, 255}};
     for (int i = 0; i < ScreenBytes; ++i) {
         const PaletteEntry& c = StoredPalette[LevelMap[i]];
         int grey = (c.red + c.green + c.blue) * 4 / 3 / 2;
@@ -28,7 +29,7 @@ bool writeReachedPicture(const char* fileName, const RoomReport& r) {
 }
 
 // The arena in grey; where commando 1, 2 and 3 get to in red, green and blue (mixed where they share a
-// place); resting places no opponent's grenade can hit in yellow.
+// place); resting places no opponent's grenade can hit in yellow; pickups that leave a stain in cyan.
 bool writeArenaPicture(const char* fileName, const ArenaReport& r) {
     FILE* f = std::fopen(fileName, "wb");
     if (!f) return false;
@@ -44,10 +45,20 @@ bool writeArenaPicture(const char* fileName, const ArenaReport& r) {
             rgb[2] = (m & 4) ? 255 : 40;
         }
         if (m & 8) rgb[0] = 255, rgb[1] = 230, rgb[2] = 0;
+        if (m & 16) rgb[0] = 0, rgb[1] = 255, rgb[2] = 255;
         std::fwrite(rgb, 1, 3, f);
     }
     std::fclose(f);
     return true;
+}
+
+void printCrumbStains(const std::string& name, long stainPixels, long pickupPixels, const std::vector<Area>& stains) {
+    if (!stainPixels) {
+        std::printf("%s: crumb stains: none\n", name.c_str());
+        return;
+    }
+    std::printf("%s: crumb stains: %ld of %ld pickup pixels leave a dot that shows on what is around them: %s\n",
+                name.c_str(), stainPixels, pickupPixels, describeAreas(stains, "pixels").c_str());
 }
 
 void printRoomReport(const std::string& name, const RoomReport& r) {
@@ -71,7 +82,10 @@ void printRoomReport(const std::string& name, const RoomReport& r) {
             line += " on " + std::to_string(u.framesOnWay) + " frames of the way" + (u.needed ? ", needed" : "");
     }
     std::printf("%s: mechanics: %s\n", name.c_str(), line.empty() ? "none" : line.c_str());
-    if (r.pickupPixels) std::printf("%s: pickup pixels: %ld\n", name.c_str(), r.pickupPixels);
+    if (r.pickupPixels) {
+        std::printf("%s: pickup pixels: %ld\n", name.c_str(), r.pickupPixels);
+        printCrumbStains(name, r.crumbStainPixels, r.pickupPixels, r.crumbStains);
+    }
     if (!r.traps.empty())
         std::printf("%s: traps where only a lost life gets out: %s\n", name.c_str(),
                     describeAreas(r.traps, "resting places").c_str());

@@ -6,6 +6,8 @@
 #include "play/level_colours.h"
 #include "play/level_setup.h"
 #include "play/player.h"
+#include "layer/palette.h"
+#include "tools/levelcheck/crumb_stains.h"
 #include "tools/levelcheck/search.h"
 #include "tools/levelcheck/state_graph.h"
 
@@ -190,6 +192,13 @@ RoomReport checkRoom(const RoomCheckOptions& options) {
         if (!g.collected[i]) missed[i] = 1, report.picture[i] = 4;
     }
     report.unreachablePickups = areasOfMarks(missed);
+    const std::vector<long> stains = crumbStainsOf(LevelMap, StoredPalette);
+    for (int i = 0; i < ScreenBytes; ++i)
+        if (stains[i]) {
+            ++report.crumbStainPixels;
+            if (!missed[i]) report.picture[i] = 5;
+        }
+    report.crumbStains = areasOfMarks(stains);
     if (!report.unreachablePickups.empty()) {
         long count = 0;
         for (const Area& a : report.unreachablePickups) count += a.count;

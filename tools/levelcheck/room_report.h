@@ -51,11 +51,14 @@ struct RoomReport {
     std::vector<Area> traps;                // resting places where only a lost life gets out
     std::vector<Area> unreachablePickups;
     long pickupPixels = 0;
+    std::vector<Area> crumbStains;          // pickup pixels whose leftover shows on what is around them
+    long crumbStainPixels = 0;
     std::vector<MechanicUse> mechanics;     // those the picture holds
     std::vector<BoardStack> stacks;         // boards stacked close one under another
     WayTurns turns;                         // of commando 1's shortest way
     std::vector<std::string> faults;        // one line each; a strict check fails on any
-    // 320x200 by box position: 1 reached, 2 a dead end, 3 a trap; and 4 a pickup pixel out of reach.
+    // 320x200 by box position: 1 reached, 2 a dead end, 3 a trap; and by pixel, 4 a pickup out of reach,
+    // 5 a pickup that leaves a stain.
     std::vector<uint8_t> picture;
 };
 
