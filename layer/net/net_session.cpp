@@ -1,5 +1,9 @@
 // The star of a network game: those who join connect to the host only, and the host passes each
-// joiner's events on to the other. One reliable, ordered ENet channel carries everything.
+// joiner's events on to the other. The key events go unsequenced, each packet with the last few
+// pump points' batches and the points its sender has of everybody's, and are sent again until the
+// other side has them: a lost packet is covered by the next one, and nothing waits on ENet's resends
+// of a reliable packet (which back off to seconds on a lossy link, while the lockstep stands).
+// Everything else (who has gone, the end) goes reliable and ordered.
 #include "layer/net/net_session.h"
 
 #include <enet/enet.h>
@@ -21,13 +25,29 @@
 namespace {
 
 constexpr int ConnectTimeoutMs = 10000;
-// A peer that answers nothing for this long is gone (ENet's own measure, over its resends).
+// While the players gather, a peer that answers nothing for this long is gone (ENet's own measure).
 constexpr uint32_t PeerTimeoutMinMs = 5000;
 constexpr uint32_t PeerTimeoutMaxMs = 10000;
 // How many resends of one packet ENet may make before that alone counts (as a power of two): far more
-// than the few its default allows, which a lossy, late link reaches now and then while the peer is
-// there and answering; so only the time without an answer decides.
+// than the few its default allows, so only the time without an answer decides.
 constexpr uint32_t PeerTimeoutLimit = 1u << 12;
+// In the game a peer is gone when nothing at all has come from it for this long: every machine sends
+// several packets a second however it stands, so at one packet in ten lost a live peer is never
+// silent for even a second. ENet's measure counts only answers to its reliable packets, whose resends
+// double their wait each time: the seven or so it makes in ten seconds all go missing now and then on
+// such a link, and the peer would be taken for gone. It stays, far behind, for a peer that vanished
+// without a word at a moment this machine did not look.
+constexpr int PeerSilentMs = 6000;
+constexpr uint32_t PeerBackstopMs = 60000;
+// While waiting (and now and then while not), everything the others still lack goes again this often.
+constexpr int ResendMs = 20;
+// The batches each packet carries before the newest, for the packets lost on the way.
+constexpr uint32_t RecentBatches = 8;
+// A packet of batches stays within one datagram: ENet would send a longer one in reliable fragments.
+constexpr size_t PacketBudget = 1000;
+// At the end, how long this machine goes on sending until the others have all it sent, and then
+// how long it waits for them to hear that it leaves.
+constexpr int FinalSendMs = PeerSilentMs;
 constexpr int LingerMs = 2000;
 
 bool active = false;
@@ -38,8 +58,6 @@ std::string endedWhy;
 // this pump point on, the same point on every machine (the host says which).
 constexpr uint32_t NotGone = 0xFFFFFFFFu;
 uint32_t goneFrom[NetMaxPlayers + 1] = {NotGone, NotGone, NotGone, NotGone};
-// The last pump point each player's events are there for (the host's view of those who join).
-uint32_t lastPoint[NetMaxPlayers + 1] = {};
 bool (*playsOnWithout)() = nullptr;
 bool hostGone = false;
 bool isHost = false;
@@ -53,7 +71,16 @@ uint32_t seed = 0;
 int delay = 6;
 uint32_t current = 0;
 std::vector<NetEvent> pending;
-std::map<uint32_t, std::vector<NetEvent>> batches[NetMaxPlayers + 1];
+using Clock = std::chrono::steady_clock;
+// Every player's batches by pump point: kept until applied here and had by everybody this machine
+// sends them to.
+std::map<uint32_t, NetBatch> known[NetMaxPlayers + 1];
+// For each player, the first pump point whose batch this machine lacks (it has all before).
+uint32_t nextPoint[NetMaxPlayers + 1] = {};
+// theyHave[peer][player]: the same, as the peer last said of itself.
+uint32_t theyHave[NetMaxPlayers + 1][NetMaxPlayers + 1] = {};
+Clock::time_point lastHeard[NetMaxPlayers + 1];
+Clock::time_point lastResend;
 // The game state at each pump point, this machine's and the others' as they arrive, until compared.
 struct StateAt {
     uint32_t frame;
@@ -73,6 +100,62 @@ int slotOfPeer(ENetPeer* peer) {
     for (int s = 1; s <= NetMaxPlayers; s++)
         if (peerOf[s] == peer) return s;
     return 0;
+}
+
+int msSince(Clock::time_point t) {
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+}
+
+// Whether this machine sends player s's batches to the machine of player `to`: the host everybody's
+// but his own, those who join only their own, to the host.
+bool sendsTo(int to, int s) {
+    if (to == mySlot || to > players || s > players || !peerOf[to]) return false;
+    return isHost ? s != to : to == 1 && s == mySlot;
+}
+
+size_t batchBytes(const NetBatch& b) { return 1 + 7 * b.events.size() + 12; }
+
+// What the machine of player `to` lacks of the batches this machine has: the last few (and, from
+// the oldest, as many as fit the packet), with what this machine has of everybody's.
+void sendBatches(int to, bool fromOldest) {
+    NetMessage m;
+    m.kind = NetMessage::Inputs;
+    for (int s = 1; s <= NetMaxPlayers; s++) m.have[s - 1] = nextPoint[s];
+    size_t budget = PacketBudget;
+    for (int s = 1; s <= players; s++) {
+        if (!sendsTo(to, s)) continue;
+        uint32_t from = theyHave[to][s];
+        const uint32_t end = nextPoint[s];
+        if (from >= end) continue;
+        if (!fromOldest && end - from > RecentBatches) from = end - RecentBatches;
+        NetRun run;
+        run.slot = static_cast<uint8_t>(s);
+        run.first = from;
+        for (uint32_t p = from; p < end && run.batches.size() < static_cast<size_t>(NetMaxBatchesPerRun); p++) {
+            auto it = known[s].find(p);
+            if (it == known[s].end()) break;
+            const size_t bytes = batchBytes(it->second);
+            if (bytes > budget) break;
+            budget -= bytes;
+            run.batches.push_back(it->second);
+        }
+        if (!run.batches.empty()) m.runs.push_back(std::move(run));
+    }
+    const std::vector<uint8_t> bytes = encodeNetMessage(m);
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_UNSEQUENCED);
+    if (enet_peer_send(peerOf[to], 0, packet) != 0) enet_packet_destroy(packet);
+}
+
+// To everybody this machine talks to.
+void sendBatchesToAll(bool fromOldest) {
+    for (int s = 1; s <= players; s++)
+        if (s != mySlot && peerOf[s] && (isHost || s == 1)) sendBatches(s, fromOldest);
+    if (fromOldest) lastResend = Clock::now();
+    enet_host_flush(host);
+}
+
+void resendIfDue() {
+    if (msSince(lastResend) >= ResendMs) sendBatchesToAll(true);
 }
 
 // Every other machine hears why, so that the game ends everywhere with the same line. The first
@@ -98,8 +181,10 @@ bool goneAt(int slot, uint32_t point) { return goneFrom[slot] <= point; }
 // point on; whether the game plays on without him is the game's to say, there.
 void joinerGone(int slot) {
     if (goneFrom[slot] != NotGone) return;
-    // No machine can have passed a point at or after the delay for which his events never came.
-    goneFrom[slot] = std::max(lastPoint[slot] + 1, static_cast<uint32_t>(delay));
+    // No machine can have passed a point at or after the delay for which his events never came; the
+    // host passes on all he sent before it, in order, and nothing after.
+    goneFrom[slot] = std::max(nextPoint[slot], static_cast<uint32_t>(delay));
+    known[slot].erase(known[slot].lower_bound(goneFrom[slot]), known[slot].end());
     NetMessage left;
     left.kind = NetMessage::Left;
     left.slot = static_cast<uint8_t>(slot);
@@ -141,17 +226,35 @@ void received(int fromSlot, const NetMessage& m) {
         return;
     }
     if (m.kind != NetMessage::Inputs) return;
-    // The host speaks for itself and passes the joiners' on; a joiner speaks only for itself.
-    if (isHost ? m.slot != fromSlot : (m.slot == mySlot || m.slot > players)) return;
-    if (m.point < current || m.point > current + 2u * static_cast<uint32_t>(delay) + 1u) return;
-    if (batches[m.slot].count(m.point) || goneAt(m.slot, m.point)) return;
-    batches[m.slot][m.point] = m.events;
-    lastPoint[m.slot] = std::max(lastPoint[m.slot], m.point);
-    if (m.point >= static_cast<uint32_t>(delay))
-        theirState(m.slot, m.point - static_cast<uint32_t>(delay), {m.frame, m.hash});
+    // What the peer has: this machine sends it no more of that.
+    for (int s = 1; s <= NetMaxPlayers; s++)
+        theyHave[fromSlot][s] = std::max(theyHave[fromSlot][s], std::min(m.have[s - 1], nextPoint[s]));
+    bool more[NetMaxPlayers + 1] = {};
+    for (const NetRun& run : m.runs) {
+        const int s = run.slot;
+        // The host speaks for itself and passes the joiners' on; a joiner speaks only for itself.
+        if (s > players || (isHost ? s != fromSlot : s == mySlot)) continue;
+        for (size_t i = 0; i < run.batches.size(); i++) {
+            const uint32_t point = run.first + static_cast<uint32_t>(i);
+            // Each point's batch counts once: the first copy that comes.
+            if (point < nextPoint[s] || point > current + 2u * static_cast<uint32_t>(delay) + 1u) continue;
+            if (goneAt(s, point) || known[s].count(point)) continue;
+            const NetBatch& b = run.batches[i];
+            known[s][point] = b;
+            if (point >= static_cast<uint32_t>(delay))
+                theirState(s, point - static_cast<uint32_t>(delay), {b.frame, b.hash});
+        }
+        const uint32_t before = nextPoint[s];
+        while (known[s].count(nextPoint[s])) nextPoint[s]++;
+        more[s] = nextPoint[s] != before;
+    }
+    // The host passes what came on at once, so that it is no later for going by way of him.
     if (isHost)
-        for (int s = 2; s <= players; s++)
-            if (s != m.slot) send(peerOf[s], m);
+        for (int to = 2; to <= players; to++) {
+            bool any = false;
+            for (int s = 2; s <= players; s++) any = any || (more[s] && sendsTo(to, s));
+            if (any) sendBatches(to, false);
+        }
 }
 
 void handle(const ENetEvent& event) {
@@ -169,7 +272,10 @@ void handle(const ENetEvent& event) {
         case ENET_EVENT_TYPE_RECEIVE: {
             NetMessage m;
             const int from = slotOfPeer(event.peer);
-            if (from && decodeNetMessage(event.packet->data, event.packet->dataLength, m)) received(from, m);
+            if (from && decodeNetMessage(event.packet->data, event.packet->dataLength, m)) {
+                lastHeard[from] = Clock::now();
+                received(from, m);
+            }
             enet_packet_destroy(event.packet);
             break;
         }
@@ -204,11 +310,55 @@ void drain() {
     while (enet_host_service(host, &event, 0) > 0) handle(event);
 }
 
+// A peer silent for too long has gone, as if it had said so; it hears that this machine lets go.
+// Called right after taking in all that has come, so that this machine's own standing still (a busy
+// processor, a stopped process) never counts against the others.
+void checkSilence() {
+    for (int s = 1; s <= players; s++) {
+        if (s == mySlot || !peerOf[s] || (!isHost && s != 1) || msSince(lastHeard[s]) < PeerSilentMs) continue;
+        ENetPeer* peer = peerOf[s];
+        if (isHost) {
+            peerOf[s] = nullptr;
+            joinerGone(s);
+        } else {
+            for (int t = 1; t <= NetMaxPlayers; t++) peerOf[t] = nullptr;
+            hostGone = true;
+        }
+        enet_peer_disconnect_now(peer, 0);
+    }
+}
+
 bool haveAll(uint32_t point) {
     if (point < static_cast<uint32_t>(delay)) return true;
     for (int s = 1; s <= players; s++)
-        if (!batches[s].count(point) && !goneAt(s, point)) return false;
+        if (!known[s].count(point) && !goneAt(s, point)) return false;
     return true;
+}
+
+// What nobody needs any more: applied here, and had by everybody this machine sends it to.
+void forget() {
+    for (int s = 1; s <= players; s++) {
+        uint32_t keepFrom = current;
+        for (int to = 1; to <= players; to++)
+            if (sendsTo(to, s)) keepFrom = std::min(keepFrom, theyHave[to][s]);
+        known[s].erase(known[s].begin(), known[s].lower_bound(keepFrom));
+    }
+}
+
+// From here on the game is played: the peers are watched by what comes from them, and ENet sends
+// the unsequenced packets without holding any back for a late round trip.
+void startWatching() {
+    for (int s = 0; s <= NetMaxPlayers; s++) {
+        nextPoint[s] = static_cast<uint32_t>(delay);
+        for (int t = 0; t <= NetMaxPlayers; t++) theyHave[s][t] = static_cast<uint32_t>(delay);
+        lastHeard[s] = Clock::now();
+    }
+    lastResend = Clock::now();
+    for (int s = 1; s <= NetMaxPlayers; s++) {
+        if (!peerOf[s] || s == mySlot || (!isHost && s != 1)) continue;
+        enet_peer_timeout(peerOf[s], PeerTimeoutLimit, PeerBackstopMs, PeerBackstopMs);
+        enet_peer_throttle_configure(peerOf[s], ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+    }
 }
 
 // Whether the game plays on without those who have gone: asked at every pump point after they went,
@@ -399,6 +549,7 @@ bool netStart(const NetOptions& o, bool hasSeed, uint32_t wantedSeed, std::strin
         return false;
     }
     active = true;
+    startWatching();
     printf("Network game: you are player %d of %d.\n", mySlot, players);
     fflush(stdout);
     return true;
@@ -431,35 +582,35 @@ bool netPumpPoint(void (*whileWaiting)(), uint32_t frame, uint64_t stateHash) {
     // The others are at most the delay behind: older states have been compared.
     const uint32_t keep = 2u * static_cast<uint32_t>(delay) + 2u;
     if (current > keep) myStates.erase(myStates.begin(), myStates.lower_bound(current - keep));
-    NetMessage mine;
+    NetBatch mine;
     mine.frame = frame;
     mine.hash = stateHash;
-    mine.kind = NetMessage::Inputs;
-    mine.slot = static_cast<uint8_t>(mySlot);
-    mine.point = current + static_cast<uint32_t>(delay);
     mine.events = std::move(pending);
     pending.clear();
-    for (int s = 1; s <= players; s++)
-        if (s != mySlot && (isHost || s == 1)) send(peerOf[s], mine);
-    enet_host_flush(host);
-    batches[mySlot][mine.point] = std::move(mine.events);
+    const uint32_t point = current + static_cast<uint32_t>(delay);
+    known[mySlot][point] = std::move(mine);
+    nextPoint[mySlot] = point + 1;
+    sendBatchesToAll(msSince(lastResend) >= ResendMs);
     while (!haveAll(current)) {
         if (hostGone) endGame("player 1 has left the game");
         if (ended) return false;
-        serviceFor(5);
+        serviceFor(2);
         if (ended) return false;
+        checkSilence();
+        resendIfDue();
         if (whileWaiting) whileWaiting();
     }
+    checkSilence();
     keyEventsBegin();
     for (int s = 1; s <= players; s++) {
-        auto it = batches[s].find(current);
-        if (it == batches[s].end()) continue;
-        for (const NetEvent& e : it->second)
+        auto it = known[s].find(current);
+        if (it == known[s].end() || goneAt(s, current)) continue;
+        for (const NetEvent& e : it->second.events)
             if (netEventAllowed(e, s, players)) applyNetEvent(e);
-        batches[s].erase(it);
     }
     keyEventsEnd();
     current++;
+    forget();
     checkGone();
     return !ended;
 }
@@ -470,8 +621,26 @@ bool netPlayerGone(int slot) { return active && slot >= 1 && slot <= NetMaxPlaye
 
 void netPlayOnWithout(bool (*playsOn)()) { playsOnWithout = playsOn; }
 
+// Whether every machine still there has all this machine sent it.
+bool allHad() {
+    for (int to = 1; to <= players; to++)
+        for (int s = 1; s <= players; s++)
+            if (sendsTo(to, s) && theyHave[to][s] < nextPoint[s]) return false;
+    return true;
+}
+
 void netStop() {
     if (!host) return;
+    // The others may still need this machine's last batches (and, from the host, the others'): they
+    // go again until had, as long as the others answer.
+    if (active && !ended) {
+        const auto since = Clock::now();
+        while (!allHad() && msSince(since) < FinalSendMs) {
+            resendIfDue();
+            serviceFor(2);
+            checkSilence();
+        }
+    }
     active = false;
     int open = 0;
     for (ENetPeer* p = host->peers; p < host->peers + host->peerCount; p++)
@@ -479,9 +648,9 @@ void netStop() {
             enet_peer_disconnect_later(p, 0);
             open++;
         }
-    const auto since = std::chrono::steady_clock::now();
+    const auto since = Clock::now();
     ENetEvent event;
-    while (open > 0 && elapsedMs(since) < LingerMs) {
+    while (open > 0 && msSince(since) < LingerMs) {
         if (enet_host_service(host, &event, 50) <= 0) continue;
         if (event.type == ENET_EVENT_TYPE_DISCONNECT) open--;
         if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);

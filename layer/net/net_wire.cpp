@@ -1,6 +1,8 @@
 // Little-endian fields, strings as a length byte and the bytes.
 #include "layer/net/net_wire.h"
 
+#include <cstdint>
+
 namespace {
 
 constexpr size_t MaxText = 200;
@@ -68,6 +70,28 @@ struct Reader {
 
 bool validSlot(uint8_t slot) { return slot >= 1 && slot <= NetMaxPlayers; }
 
+bool readEvents(Reader& r, std::vector<NetEvent>& events) {
+    const uint8_t count = r.u8();
+    if (!r.ok || count > NetMaxEventsPerPoint) return false;
+    for (uint8_t i = 0; i < count && r.ok; i++) {
+        NetEvent e;
+        const uint8_t k = r.u8();
+        if (k > NetEvent::Typed) return false;
+        e.kind = static_cast<NetEvent::Kind>(k);
+        e.entry = r.u8();
+        const uint8_t flags = r.u8();
+        e.scancode = static_cast<int16_t>(r.u16());
+        e.character = static_cast<int16_t>(r.u16());
+        if (flags > 3 || e.entry >= 128 || e.scancode < -1 || e.scancode >= 512 || e.character < -1 ||
+            e.character > 255)
+            return false;
+        e.extended = flags & 1;
+        e.numLock = flags & 2;
+        events.push_back(e);
+    }
+    return r.ok;
+}
+
 }  // namespace
 
 std::vector<uint8_t> encodeNetMessage(const NetMessage& m) {
@@ -96,18 +120,25 @@ std::vector<uint8_t> encodeNetMessage(const NetMessage& m) {
             w.u32(m.point);
             break;
         case NetMessage::Inputs:
-            w.u8(m.slot);
-            w.u32(m.point);
-            w.u8(static_cast<uint8_t>(m.events.size()));
-            for (const NetEvent& e : m.events) {
-                w.u8(e.kind);
-                w.u8(e.entry);
-                w.u8(static_cast<uint8_t>((e.extended ? 1 : 0) | (e.numLock ? 2 : 0)));
-                w.u16(static_cast<uint16_t>(e.scancode));
-                w.u16(static_cast<uint16_t>(e.character));
+            for (uint32_t h : m.have) w.u32(h);
+            w.u8(static_cast<uint8_t>(m.runs.size()));
+            for (const NetRun& run : m.runs) {
+                w.u8(run.slot);
+                w.u32(run.first);
+                w.u8(static_cast<uint8_t>(run.batches.size()));
+                for (const NetBatch& b : run.batches) {
+                    w.u8(static_cast<uint8_t>(b.events.size()));
+                    for (const NetEvent& e : b.events) {
+                        w.u8(e.kind);
+                        w.u8(e.entry);
+                        w.u8(static_cast<uint8_t>((e.extended ? 1 : 0) | (e.numLock ? 2 : 0)));
+                        w.u16(static_cast<uint16_t>(e.scancode));
+                        w.u16(static_cast<uint16_t>(e.character));
+                    }
+                    w.u32(b.frame);
+                    w.u64(b.hash);
+                }
             }
-            w.u32(m.frame);
-            w.u64(m.hash);
             break;
     }
     return w.out;
@@ -148,28 +179,29 @@ bool decodeNetMessage(const uint8_t* bytes, size_t length, NetMessage& m) {
             if (!validSlot(m.slot)) return false;
             break;
         case NetMessage::Inputs: {
-            m.slot = r.u8();
-            m.point = r.u32();
-            const uint8_t count = r.u8();
-            if (!r.ok || !validSlot(m.slot) || count > NetMaxEventsPerPoint) return false;
-            for (uint8_t i = 0; i < count && r.ok; i++) {
-                NetEvent e;
-                const uint8_t k = r.u8();
-                if (k > NetEvent::Typed) return false;
-                e.kind = static_cast<NetEvent::Kind>(k);
-                e.entry = r.u8();
-                const uint8_t flags = r.u8();
-                e.scancode = static_cast<int16_t>(r.u16());
-                e.character = static_cast<int16_t>(r.u16());
-                if (flags > 3 || e.entry >= 128 || e.scancode < -1 || e.scancode >= 512 || e.character < -1 ||
-                    e.character > 255)
+            for (uint32_t& h : m.have) h = r.u32();
+            const uint8_t runs = r.u8();
+            if (!r.ok || runs > NetMaxPlayers) return false;
+            for (uint8_t i = 0; i < runs && r.ok; i++) {
+                NetRun run;
+                run.slot = r.u8();
+                run.first = r.u32();
+                const uint8_t count = r.u8();
+                if (!r.ok || !validSlot(run.slot) || count == 0 || count > NetMaxBatchesPerRun ||
+                    static_cast<uint64_t>(run.first) + count > (uint64_t{1} << 32))
                     return false;
-                e.extended = flags & 1;
-                e.numLock = flags & 2;
-                m.events.push_back(e);
+                // One run a player: a second would say two things about the same points.
+                for (const NetRun& other : m.runs)
+                    if (other.slot == run.slot) return false;
+                for (uint8_t j = 0; j < count && r.ok; j++) {
+                    NetBatch b;
+                    if (!readEvents(r, b.events)) return false;
+                    b.frame = r.u32();
+                    b.hash = r.u64();
+                    run.batches.push_back(std::move(b));
+                }
+                m.runs.push_back(std::move(run));
             }
-            m.frame = r.u32();
-            m.hash = r.u64();
             break;
         }
         default: return false;

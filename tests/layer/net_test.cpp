@@ -15,8 +15,9 @@ namespace {
 NetMessage inputs() {
     NetMessage m;
     m.kind = NetMessage::Inputs;
-    m.slot = 2;
-    m.point = 123456;
+    m.have[0] = 6;
+    m.have[1] = 0x01020304u;
+    m.have[2] = 0xFFFFFFFFu;
     NetEvent a;
     a.entry = 0x1E;
     NetEvent b;
@@ -26,9 +27,16 @@ NetMessage inputs() {
     b.numLock = true;
     b.scancode = UsbKey::Left;
     b.character = 255;
-    m.events = {a, b};
-    m.frame = 4321;
-    m.hash = 0xFEDCBA9876543210ull;
+    NetRun run;
+    run.slot = 2;
+    run.first = 123456;
+    run.batches = {{{a, b}, 4321, 0xFEDCBA9876543210ull}, {{}, 4322, 1}};
+    m.runs.push_back(run);
+    // The host passes on another's batches with its own.
+    run.slot = 3;
+    run.first = 0xFFFFFFFEu;
+    run.batches = {{{}, 7, 8}, {{}, 9, 10}};
+    m.runs.push_back(run);
     return m;
 }
 
@@ -69,11 +77,10 @@ TEST(NetWire, EveryKindComesBackAsSent) {
         ASSERT_TRUE(decodeNetMessage(bytes.data(), bytes.size(), back)) << int(m.kind);
         EXPECT_EQ(encodeNetMessage(back), bytes);
         EXPECT_EQ(back.kind, m.kind);
-        EXPECT_EQ(back.events, m.events);
+        EXPECT_EQ(back.runs, m.runs);
+        for (int s = 0; s < NetMaxPlayers; s++) EXPECT_EQ(back.have[s], m.have[s]);
         EXPECT_EQ(back.dataFiles, m.dataFiles);
         EXPECT_EQ(back.point, m.point);
-        EXPECT_EQ(back.hash, m.hash);
-        EXPECT_EQ(back.frame, m.frame);
         EXPECT_EQ(back.reason, m.reason);
         EXPECT_EQ(back.seed, m.seed);
         EXPECT_EQ(back.slot, m.slot);
@@ -96,11 +103,14 @@ TEST(NetWire, BadValuesAreRefused) {
         size_t at;
         uint8_t value;
     };
-    // Inputs: kind, slot, point (4), count, then per event kind, entry, flags, scancode (2), character (2).
+    // Inputs: kind, three points had (4 each), runs; a run: slot, first point (4), batches; a batch:
+    // events, then per event kind, entry, flags, scancode (2), character (2); frame (4), hash (8).
     const Case cases[] = {
-        {"unknown message", 0, 99}, {"slot 0", 1, 0},         {"slot 4", 1, 4},
-        {"too many events", 6, 65}, {"unknown event", 7, 3},  {"entry 128", 8, 128},
-        {"unknown flags", 9, 4},    {"scancode 512+", 11, 2}, {"character 256", 13, 1},
+        {"unknown message", 0, 99},     {"four runs", 13, 4},          {"slot 0", 14, 0},
+        {"slot 4", 14, 4},              {"a run of nothing", 19, 0},   {"too many batches", 19, 65},
+        {"too many events", 20, 65},    {"unknown event", 21, 3},      {"entry 128", 22, 128},
+        {"unknown flags", 23, 4},       {"scancode 512+", 25, 2},      {"character 256", 27, 1},
+        {"two runs of player 2", 60, 2}, {"points beyond the last", 61, 0xFF},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = encodeNetMessage(inputs());

@@ -132,12 +132,8 @@ three_machines() {
 # long input delay ($net_delay pump points, about a second): through a late network a machine runs
 # at most that far ahead of the others, so a short one would make the test crawl; the game is the
 # same at any delay.
-# Through the relay only with NET_TEST_RELAY=1: there a machine's link to the host now and then dies
-# early in the game (each side stops hearing the other for the peer timeout) for a reason not found
-# yet, and the suite must not fail by chance.
 ends_all() {
   three_machines "$1-direct" "$2" direct
-  [ "${NET_TEST_RELAY:-0}" = 1 ] || return 0
   three_machines "$1-relay" "$2" relay
   same "$1-direct-host.json" "$1-relay-host.json"
 }
