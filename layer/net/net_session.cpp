@@ -38,6 +38,8 @@ constexpr uint32_t PeerTimeoutLimit = 1u << 12;
 // such a link, and the peer would be taken for gone. It stays, far behind, for a peer that vanished
 // without a word at a moment this machine did not look.
 constexpr int PeerSilentMs = 6000;
+// Before a peer's first word in the game: its window opening and its data loading may take longer.
+constexpr int PeerStartingMs = 20000;
 constexpr uint32_t PeerBackstopMs = 60000;
 // While waiting (and now and then while not), everything the others still lack goes again this often.
 constexpr int ResendMs = 20;
@@ -80,6 +82,7 @@ uint32_t nextPoint[NetMaxPlayers + 1] = {};
 // theyHave[peer][player]: the same, as the peer last said of itself.
 uint32_t theyHave[NetMaxPlayers + 1][NetMaxPlayers + 1] = {};
 Clock::time_point lastHeard[NetMaxPlayers + 1];
+bool heardInGame[NetMaxPlayers + 1] = {};
 Clock::time_point lastResend;
 // The game state at each pump point, this machine's and the others' as they arrive, until compared.
 struct StateAt {
@@ -274,6 +277,7 @@ void handle(const ENetEvent& event) {
             const int from = slotOfPeer(event.peer);
             if (from && decodeNetMessage(event.packet->data, event.packet->dataLength, m)) {
                 lastHeard[from] = Clock::now();
+                heardInGame[from] = true;
                 received(from, m);
             }
             enet_packet_destroy(event.packet);
@@ -315,7 +319,8 @@ void drain() {
 // processor, a stopped process) never counts against the others.
 void checkSilence() {
     for (int s = 1; s <= players; s++) {
-        if (s == mySlot || !peerOf[s] || (!isHost && s != 1) || msSince(lastHeard[s]) < PeerSilentMs) continue;
+        if (s == mySlot || !peerOf[s] || (!isHost && s != 1)) continue;
+        if (msSince(lastHeard[s]) < (heardInGame[s] ? PeerSilentMs : PeerStartingMs)) continue;
         ENetPeer* peer = peerOf[s];
         if (isHost) {
             peerOf[s] = nullptr;
