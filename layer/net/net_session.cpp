@@ -34,9 +34,10 @@ constexpr uint32_t PeerTimeoutLimit = 1u << 12;
 // In the game a peer is gone when nothing at all has come from it for this long: every machine sends
 // several packets a second however it stands, so at one packet in ten lost a live peer is never
 // silent for even a second. ENet's measure counts only answers to its reliable packets, whose resends
-// double their wait each time: the seven or so it makes in ten seconds all go missing now and then on
-// such a link, and the peer would be taken for gone. It stays, far behind, for a peer that vanished
-// without a word at a moment this machine did not look.
+// double their wait each time (seven or so in ten seconds): on a late, lossy link those answers now
+// and then stay away that long while the peer is there and its packets come, and it would be taken
+// for gone. ENet's measure stays, far behind, for a peer that vanished at a moment this machine did
+// not look.
 constexpr int PeerSilentMs = 6000;
 // Before a peer's first word in the game: its window opening and its data loading may take longer.
 constexpr int PeerStartingMs = 20000;
