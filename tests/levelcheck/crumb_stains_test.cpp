@@ -10,6 +10,10 @@
 #include "layer/video.h"
 #include "play/level_colours.h"
 #include "tests/levelcheck/room_fixture.h"
+#include "tests/support/pcx_writer.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/temp_folder.h"
+#include "tools/levelcheck/arena_check.h"
 #include "tools/levelcheck/crumb_stains.h"
 #include "tools/levelcheck/room_report.h"
 #include "tools/levelcheck/search.h"
@@ -109,9 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"UnderTheStatusLine", [](Picture& p) { p.rect(100, 0, 101, 8, Crumb); }, 0}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-// The room report counts the stains, names where they are and marks them in its picture.
-TEST(Room, ReportsWhereACrumbStainsTheWall) {
-    constexpr uint8_t Wall = 133, Floor = 40;
+constexpr uint8_t Wall = 133, Floor = 40;
+
+// A floor with the three starts and the exit, and two crumbs on the way: one on the beige wall, one on
+// a dark skirting.
+void stainedRoom() {
     plainRoom(150, Wall, Floor);
     LevelMap[146 * 320 + 10] = StartMarkers[0];
     LevelMap[146 * 320 + 20] = StartMarkers[1];
@@ -120,6 +126,21 @@ TEST(Room, ReportsWhereACrumbStainsTheWall) {
     fill(150, 147, 151, 148, PickupToEmpty);  // on the beige wall
     fill(190, 146, 209, 149, Dark);           // a dark skirting
     fill(200, 148, 200, 148, PickupToEmpty);  // on it
+}
+
+// The colours of the stained room, in the 8-bit form of a PCX palette.
+std::vector<uint8_t> stainedPalette() {
+    std::vector<uint8_t> palette(768, 0);
+    const uint8_t beige[3] = {200, 184, 144}, shadow[3] = {32, 24, 20};
+    std::memcpy(&palette[Wall * 3], beige, 3);
+    std::memcpy(&palette[Dark * 3], shadow, 3);
+    return palette;
+}
+
+// The room report counts the stains, names where they are, marks them in its picture and makes them a
+// fault.
+TEST(Room, ReportsWhereACrumbStainsTheWall) {
+    stainedRoom();
     PaletteEntry saved[256];
     std::memcpy(saved, StoredPalette, sizeof saved);
     StoredPalette[Wall] = {50, 46, 36};
@@ -127,7 +148,10 @@ TEST(Room, ReportsWhereACrumbStainsTheWall) {
     ASSERT_EQ(prepareLevelMap(), "");
     const RoomReport r = checkRoom({});
     std::memcpy(StoredPalette, saved, sizeof saved);
-    EXPECT_TRUE(r.faults.empty());
+    ASSERT_EQ(r.faults.size(), 1u);
+    EXPECT_NE(r.faults[0].find("4 of 5 pickup pixels leave a dot that shows once collected: x 150-151, y 147-148"),
+              std::string::npos)
+        << r.faults[0];
     EXPECT_EQ(r.pickupPixels, 5);
     EXPECT_EQ(r.crumbStainPixels, 4);
     ASSERT_EQ(r.crumbStains.size(), 1u);
@@ -138,6 +162,43 @@ TEST(Room, ReportsWhereACrumbStainsTheWall) {
     ASSERT_EQ(r.picture.size(), 320u * 200u);
     EXPECT_EQ(r.picture[147 * 320 + 150], 5);
     EXPECT_NE(r.picture[148 * 320 + 200], 5);
+}
+
+// As the build runs it: the stain is reported and passes, and fails a room checked strictly.
+TEST(Program, StrictFailsOnACrumbStain) {
+    stainedRoom();
+    const std::vector<uint8_t> pixels(LevelMap, LevelMap + ScreenBytes);
+    const TempFolder folder;
+    const std::string path = folder.file("stained.pcx");
+    writePcx(path, pixels, 320, 200, stainedPalette());
+    const ProgramRun loose = runProgram(LEVELCHECK_PROGRAM, {path});
+    EXPECT_EQ(loose.status, 0) << loose.out;
+    EXPECT_NE(loose.out.find("stained.pcx: FAULT: 4 of 5 pickup pixels leave a dot"), std::string::npos) << loose.out;
+    EXPECT_EQ(runProgram(LEVELCHECK_PROGRAM, {path, "--strict"}).status, 1);
+    // The same room with a dark wall passes.
+    writePcx(path, pixels, 320, 200, std::vector<uint8_t>(768, 0));
+    EXPECT_EQ(runProgram(LEVELCHECK_PROGRAM, {path, "--strict"}).status, 0);
+}
+
+// An arena's crumbs are held to the same: a crumb on a beige wall is a fault of the arena.
+TEST(Arena, ACrumbOnAPaleWallIsAFault) {
+    plainRoom(180, Wall, Floor);
+    LevelMap[176 * 320 + 60] = StartMarkers[0];
+    LevelMap[176 * 320 + 257] = StartMarkers[1];
+    LevelMap[176 * 320 + 158] = StartMarkers[2];
+    fill(100, 177, 101, 178, PickupToEmpty);
+    PaletteEntry saved[256];
+    std::memcpy(saved, StoredPalette, sizeof saved);
+    StoredPalette[Wall] = {50, 46, 36};
+    ASSERT_EQ(prepareLevelMap(true), "");
+    const ArenaReport r = checkArena(3000000);
+    std::memcpy(StoredPalette, saved, sizeof saved);
+    EXPECT_EQ(r.crumbStainPixels, 4);
+    ASSERT_EQ(r.faults.size(), 1u);
+    EXPECT_NE(r.faults[0].find("4 of 4 pickup pixels leave a dot that shows once collected: x 100-101, y 177-178"),
+              std::string::npos)
+        << r.faults[0];
+    EXPECT_EQ(r.picture[177 * 320 + 100] & 16, 16);
 }
 
 }  // namespace

@@ -180,6 +180,8 @@ ArenaReport checkArena(long stateLimit) {
         if (stains[i]) ++report.crumbStainPixels, report.picture[i] |= 16;
     }
     report.crumbStains = areasOfMarks(stains);
+    if (report.crumbStainPixels)
+        report.faults.push_back(crumbStainFault(report.crumbStainPixels, report.pickupPixels, report.crumbStains));
     for (int a = 0; a < 3; ++a)
         for (int b = a + 1; b < 3; ++b) {
             bool meet = false;

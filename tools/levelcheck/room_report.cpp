@@ -126,6 +126,12 @@ std::string describeStacks(const std::vector<BoardStack>& stacks) {
     return text;
 }
 
+std::string crumbStainFault(long stainPixels, long pickupPixels, const std::vector<Area>& stains) {
+    return std::to_string(stainPixels) + " of " + std::to_string(pickupPixels) +
+           " pickup pixels leave a dot that shows once collected: " + describeAreas(stains, "pixels") +
+           ": put the crumbs on something dark, or something dark behind them";
+}
+
 RoomReport checkRoom(const RoomCheckOptions& options) {
     RoomReport report;
     restoreLevelMap();
@@ -199,6 +205,8 @@ RoomReport checkRoom(const RoomCheckOptions& options) {
             if (!missed[i]) report.picture[i] = 5;
         }
     report.crumbStains = areasOfMarks(stains);
+    if (report.crumbStainPixels)
+        report.faults.push_back(crumbStainFault(report.crumbStainPixels, report.pickupPixels, report.crumbStains));
     if (!report.unreachablePickups.empty()) {
         long count = 0;
         for (const Area& a : report.unreachablePickups) count += a.count;

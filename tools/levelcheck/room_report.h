@@ -30,6 +30,8 @@ struct Area {
 std::vector<Area> areasOfMarks(const std::vector<long>& marks);
 std::string describeAreas(const std::vector<Area>& areas, const char* unit);
 std::string describeStacks(const std::vector<BoardStack>& stacks);
+// The fault of pickups whose collected pixels would leave a dot that shows: how many and where.
+std::string crumbStainFault(long stainPixels, long pickupPixels, const std::vector<Area>& stains);
 
 struct MechanicUse {
     Mechanic mechanic;
