@@ -18,13 +18,9 @@ cp -r "$gamedata"/. "$work"/
 cd "$work"
 export XDG_CONFIG_HOME="$work/config"
 mkdir -p config/dorvanto
-# The keys of the network tests' Team room: player 1 on the checker's route, 2 and 3 moving about.
-moves() {
-  printf '%s\n' "6000 down right" "6600 up right" "7000 down enter" "7100 up enter" "8000 down left" \
-    "8300 up left" "9000 down backspace" "9040 up backspace" "9500 down right" "9600 down enter" \
-    "9700 up enter" "10400 up right" "12000 down down" "12500 up down" "13000 down left" "13900 up left"
-}
-{ cat "$here/../tests/content/level1.keys"; echo "600 tap right"; echo "700 tap right"; } >host.keys
+# The network tests' Team room, three players this time: player 1 on the checker's route, 2 and 3 moving about.
+. "$here/../tests/net/net-keys.sh"
+{ route; echo "700 tap right"; } >host.keys
 moves >join2.keys
 moves | awk '{ $1 += 700; print }' >join3.keys
 until=30000

@@ -29,14 +29,7 @@ fail() {
   for f in *.err; do [ -s "$f" ] && { echo "--- $f"; cat "$f"; }; done
   exit 1
 }
-# The first story level on the checker's route for player 1 (two commandos chosen in the menu), and
-# moves of another player written with player 1's keys, as each machine drives its own player.
-route() { cat "$here/../content/level1.keys"; echo "600 tap right"; }
-moves() {
-  printf '%s\n' "6000 down right" "6600 up right" "7000 down enter" "7100 up enter" "8000 down left" \
-    "8300 up left" "9000 down backspace" "9040 up backspace" "9500 down right" "9600 down enter" \
-    "9700 up enter" "10400 up right" "12000 down down" "12500 up down" "13000 down left" "13900 up left"
-}
+. "$here/net-keys.sh"
 # host TRACE UNTIL PEERS [options]: the host in the background; its port is in $port afterwards.
 host() {
   local trace=$1 until=$2 peers=$3

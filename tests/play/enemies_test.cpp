@@ -9,13 +9,7 @@ namespace {
 
 constexpr uint8_t Wall = 60;
 
-class Enemies : public PlayField {
-  protected:
-    void SetUp() override {
-        PlayField::SetUp();
-        drawToBackBuffer = 1;
-    }
-};
+class Enemies : public DrawnPlayField {};
 
 TEST(PixelDistance, TruncatesTheRootOfTheSquares) {
     struct Case {
@@ -322,13 +316,7 @@ namespace {
 
 constexpr uint8_t High = 200;  // free, and high enough for a chaser to climb beside
 
-class EnemyRules : public PlayField {
-  protected:
-    void SetUp() override {
-        PlayField::SetUp();
-        drawToBackBuffer = 1;
-    }
-};
+class EnemyRules : public DrawnPlayField {};
 
 float sum(float a, double b) { return static_cast<float>(static_cast<double>(a) + b); }
 

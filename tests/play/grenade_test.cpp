@@ -324,12 +324,8 @@ namespace {
 
 constexpr uint8_t Wall = 50;
 
-class GrenadeRules : public PlayField {
+class GrenadeRules : public DrawnPlayField {
   protected:
-    void SetUp() override {
-        PlayField::SetUp();
-        drawToBackBuffer = 1;
-    }
     static PlayerState& launch(int x, int y, float vx, float vy, float fx = 0, float fy = 0) {
         PlayerState& g = players[0];
         g.grenadeX = static_cast<int16_t>(x);

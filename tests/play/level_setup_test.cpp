@@ -24,12 +24,8 @@ void writePicture(const std::string& name, const std::vector<uint8_t>& pixels) {
     writePcx(name, pixels, 320, 200, palette);
 }
 
-class LevelSetUp : public PlayField {
+class LevelSetUp : public DrawnPlayField {
   protected:
-    void SetUp() override {
-        PlayField::SetUp();
-        drawToBackBuffer = 1;
-    }
     // A picture of one colour with a marker pixel for commando 1 at (x, y) on a floor.
     static std::vector<uint8_t> picture(uint8_t colour, int markerX, int markerY) {
         std::vector<uint8_t> p(ScreenBytes, colour);

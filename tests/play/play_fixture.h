@@ -27,5 +27,14 @@ protected:
     static void release(uint8_t scanCode) { KeyState[scanCode] = 0; }
 };
 
+// A PlayField drawn as a level in play: commandos and enemies are drawn into BackBuffer.
+class DrawnPlayField : public PlayField {
+protected:
+    void SetUp() override {
+        PlayField::SetUp();
+        drawToBackBuffer = 1;
+    }
+};
+
 // Seeds the generator so that the next wanderer draw (a random number % 4) is r.
 void nextDrawIs(int r);

@@ -352,12 +352,8 @@ namespace {
 constexpr uint8_t Wall = 50;
 constexpr uint8_t NoGravity = NoGravityColour, Water = WaterColour, Climb = ClimbColour;
 
-class PlayerRules : public PlayField {
+class PlayerRules : public DrawnPlayField {
   protected:
-    void SetUp() override {
-        PlayField::SetUp();
-        drawToBackBuffer = 1;
-    }
     // Paints n pixels of one colour into the 3x4 box at (x, y), row by row from its top-left pixel.
     static void fillBox(int x, int y, int n, uint8_t colour, int fromRow = 0) {
         for (int i = 0; i < n; ++i) paint(x + i % 3, y + fromRow + i / 3, 1, 1, colour);
