@@ -61,3 +61,8 @@ constexpr int SwimPixels = 2;
 constexpr int DeepWaterPixels = 6;
 
 inline bool solid(uint8_t colour) { return colour >= FirstSolidColour && colour <= LastSolidColour; }
+
+// What a collected pickup pixel becomes; -1 for a colour that is no pickup.
+constexpr int pickupLeaves(uint8_t colour) {
+    return colour == PickupToWater ? WaterColour : colour == PickupToEmpty ? FreeColour : -1;
+}

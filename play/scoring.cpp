@@ -13,28 +13,18 @@ void awardPoints(int p, int16_t points) {
     players[p].extraLifeCounter = static_cast<int16_t>(players[p].extraLifeCounter + points);
 }
 
-namespace {
-
-// Each pickup colour and what it leaves behind once collected.
-struct Pickup {
-    uint8_t colour, leaves;
-};
-constexpr Pickup Pickups[] = {{PickupToWater, WaterColour}, {PickupToEmpty, FreeColour}};
-
-}  // namespace
-
 void collectPickups(int p) {
     PlayerState& pl = players[p];
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) {
             const long at = mapIndex(static_cast<double>(pl.x) + c, static_cast<double>(pl.y) + r);
             // Outside the picture mapPixel reads 0, which collects nothing, so nothing is written there.
-            for (const Pickup& pickup : Pickups)
-                if (mapPixel(at) == pickup.colour) {
-                    LevelMap[at] = pickup.leaves;
-                    awardPoints(p, PickupPoints);
-                    ++pl.itemsCollected;
-                }
+            const int leaves = pickupLeaves(mapPixel(at));
+            if (leaves >= 0) {
+                LevelMap[at] = static_cast<uint8_t>(leaves);
+                awardPoints(p, PickupPoints);
+                ++pl.itemsCollected;
+            }
         }
 }
 

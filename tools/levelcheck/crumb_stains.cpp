@@ -7,13 +7,6 @@
 namespace {
 constexpr int Width = 320, Height = 200, FirstRow = 9;
 
-// What a collected pickup leaves behind, as the game's scoring does it.
-int leftBehind(uint8_t colour) {
-    if (colour == PickupToEmpty) return FreeColour;
-    if (colour == PickupToWater) return WaterColour;
-    return -1;
-}
-
 // The mean brightness of the non-pickup pixels within `reach` of (x, y); -1 when there are none.
 int surroundingLuminance(const uint8_t* map, const PaletteEntry* palette, int x, int y, int reach) {
     long sum = 0, count = 0;
@@ -22,7 +15,7 @@ int surroundingLuminance(const uint8_t* map, const PaletteEntry* palette, int x,
             const int nx = x + dx, ny = y + dy;
             if ((!dx && !dy) || nx < 0 || nx >= Width || ny < FirstRow || ny >= Height) continue;
             const uint8_t c = map[ny * Width + nx];
-            if (leftBehind(c) >= 0) continue;
+            if (pickupLeaves(c) >= 0) continue;
             sum += luminanceOf(palette[c]);
             ++count;
         }
@@ -33,7 +26,7 @@ int surroundingLuminance(const uint8_t* map, const PaletteEntry* palette, int x,
 int luminanceOf(const PaletteEntry& c) { return (299 * c.red + 587 * c.green + 114 * c.blue) * 255 / 63000; }
 
 int stainContrastAt(const uint8_t* map, const PaletteEntry* palette, int x, int y) {
-    const int left = leftBehind(map[y * Width + x]);
+    const int left = pickupLeaves(map[y * Width + x]);
     if (left < 0 || y < FirstRow) return -1;
     // Inside a clump of crumbs the nearest wall is a little further out.
     int around = surroundingLuminance(map, palette, x, y, 1);
